@@ -1,0 +1,55 @@
+#pragma once
+// EGM2008 geoid undulations from NGA's 2.5-minute grid, held whole in memory.
+//
+// Usage: construct (loads the grid), set Latitude and Longitude (radians;
+// any longitude is brought into [0, 2 pi]) and UseBilinear, call Compute,
+// read Undulation (metres above the WGS84 ellipsoid; 0 when Compute fails).
+//   - spline (UseBilinear false): natural cubic splines through a 20 x 20
+//     window of nodes, first along each window row, then along the column of
+//     row results; the window is shifted inward where it would leave the grid.
+//   - bilinear (UseBilinear true): blend of the four nodes of the cell.
+//
+// Grid file: big-endian. Header NBuffer, NLat, NLon (32-bit integers), DLat,
+// DLon (degrees, 64-bit floats), 28 bytes; then NRows rows of NCols 32-bit
+// floats, from the northernmost row held to the southernmost, each from west
+// to east. Data keeps that order: node (r, c) is Data[(NRows-1-r)*NCols + c].
+//
+// The constructors raise EFOpenError "Unable to open file \"<path>\"" when the
+// file cannot be opened, and Exception "Error: Egm2008GeoidGrid constructor
+// failed." when its header is implausible or the file is too short.
+#include <cstdint>
+#include <string>
+
+#include "core/egm2008_geoid_grid.h"
+#include "core/utilities.h"
+
+class TEGM2008FullGrid : public TEGM2008GeoidGrid {
+public:
+  // Loads ResourcesPath + "/geoids/Und_min2.5x2.5_egm2008_WGS84_TideFree_reformatted".
+  TEGM2008FullGrid();
+  // Loads the grid file at the full path FileName.
+  explicit TEGM2008FullGrid(const std::string& FileName);
+  ~TEGM2008FullGrid() override = default;
+
+  // Undulation at (Latitude, Longitude) by the method UseBilinear chooses;
+  // returns the status (0 success, 1 failure) and sets Undulation.
+  int32_t Compute();
+  int32_t SplineInterpolate(int32_t Window, double Lat, double Lon, double& N) override;
+  int32_t BilinearInterpolate(double Lat, double Lon, double& N) override;
+
+  // Value of node (r, c), r from the south and c from the west, widened.
+  double Node(int32_t r, int32_t c) const {
+    return Data[static_cast<std::size_t>((NRows - 1 - r) * NCols + c)];
+  }
+
+  double Latitude = 0.0;   // radians
+  double Longitude = 0.0;  // radians
+  double Undulation = 0.0; // metres
+  bool UseBilinear = false;
+  TFloatArray Data;        // NRows * NCols values in file order
+
+private:
+  // Reads the grid file into the geometry fields and Data; 0 when read.
+  int32_t LoadGrid();
+  void LoadOrFail();
+};
