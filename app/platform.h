@@ -6,8 +6,13 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <QColor>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QWidget>
+#include <vector>
 
-class QWidget;
 
 // "Ondavis v1.06": the caption of every message box and error dialog.
 extern const QString ApplicationTitle;
@@ -58,3 +63,78 @@ QString ExecuteSaveDialog(const TFileDialogOptions& Options);
 // arrow (or the hand point of the pan tool) again.
 void ShowHourglass();
 void RestoreCursor();
+
+// ---------------------------------------------------------------------------
+// Small controls the windows are built from: an edit whose typed characters
+// can be filtered, a paint box and an image that draw through a handler or a
+// picture, and a status bar whose panels the window draws itself.
+
+// A line edit that hands every typed character to OnKeyPress before it takes
+// it: a handler that sets the character to 0 discards it. Mouse moves over
+// the edit go to OnMouseMove.
+class TEdit : public QLineEdit {
+public:
+  explicit TEdit(QWidget* Parent);
+  std::function<void(QChar& Key)> OnKeyPress;
+  std::function<void(Qt::KeyboardModifiers Shift, int X, int Y)> OnMouseMove;
+
+protected:
+  void keyPressEvent(QKeyEvent* Event) override;
+  void mouseMoveEvent(QMouseEvent* Event) override;
+};
+
+// The pen and brush that code drawing on a paint box uses between paints.
+struct TCanvasSettings {
+  Qt::PenStyle PenStyle = Qt::SolidLine;
+  QPainter::CompositionMode PenMode = QPainter::CompositionMode_SourceOver;  // "copy"
+  int PenWidth = 1;
+  QColor PenColor = Qt::black;
+  Qt::BrushStyle BrushStyle = Qt::SolidPattern;
+};
+
+// A plain drawing surface: OnPaint draws it, the mouse handlers receive the
+// button, the keyboard modifiers and the position in the box's pixels.
+class TPaintBox : public QWidget {
+public:
+  explicit TPaintBox(QWidget* Parent);
+  TCanvasSettings Canvas;
+  std::function<void(QPainter& Canvas)> OnPaint;
+  std::function<void(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)> OnMouseDown;
+  std::function<void(Qt::KeyboardModifiers Shift, int X, int Y)> OnMouseMove;
+  std::function<void(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)> OnMouseUp;
+
+protected:
+  void paintEvent(QPaintEvent* Event) override;
+  void mousePressEvent(QMouseEvent* Event) override;
+  void mouseMoveEvent(QMouseEvent* Event) override;
+  void mouseReleaseEvent(QMouseEvent* Event) override;
+};
+
+// An image control: shows Picture at its top-left corner, unscaled.
+class TImage : public QWidget {
+public:
+  explicit TImage(QWidget* Parent);
+  QImage Picture;
+
+protected:
+  void paintEvent(QPaintEvent* Event) override;
+};
+
+// A status bar of side-by-side panels, each drawn by OnDrawPanel with the
+// panel's index and rectangle. Setting a panel's text repaints it.
+class TStatusBar : public QWidget {
+public:
+  TStatusBar(QWidget* Parent, const std::vector<int>& PanelWidths);
+  int PanelCount() const { return static_cast<int>(FTexts.size()); }
+  QString PanelText(int Panel) const { return FTexts.at(Panel); }
+  void SetPanelText(int Panel, const QString& Text);
+  QRect PanelRect(int Panel) const;
+  std::function<void(QPainter& Canvas, int Panel, const QRect& Rect)> OnDrawPanel;
+
+protected:
+  void paintEvent(QPaintEvent* Event) override;
+
+private:
+  std::vector<int> FWidths;
+  std::vector<QString> FTexts;
+};

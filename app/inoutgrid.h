@@ -1,0 +1,73 @@
+#pragma once
+// The points grid of the main window: six columns under two title rows,
+// filled from the point list by its data order. It is a table view over its
+// own compact model, so that a million points stay quick to fill and scroll;
+// the title rows are drawn as the view's header and never scroll away.
+// Rows and columns are counted as the user sees them: rows 0 and 1 are the
+// titles, point k of the point list stands in row k + 2.
+#include <QColor>
+#include <QFont>
+#include <QTableView>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The data order of a point list: which fields each line holds.
+enum TDataOrder : int32_t {
+  doNE = 0,    // latitude, longitude
+  doPNE = 1,   // point id, latitude, longitude
+  doPNEZ = 2,  // point id, latitude, longitude, ellipsoidal height
+  doNEZ = 3,   // latitude, longitude, ellipsoidal height
+};
+
+// How one cell is drawn.
+struct TCellStyle {
+  QFont Font;
+  QColor FontColor;
+  QColor Brush;  // invalid: the view's own background
+  Qt::Alignment Alignment = Qt::AlignLeft | Qt::AlignVCenter;
+};
+
+class TVardelGridModel;
+class TVardelHeader;
+
+class TVardelGrid : public QTableView {
+public:
+  static constexpr int ColCount = 6;
+  static constexpr int FixedRows = 2;
+
+  explicit TVardelGrid(QWidget* Owner);
+  ~TVardelGrid() override;
+
+  // How FillFromList reads the lines (a TDataOrder code).
+  int32_t DataOrder = doNE;
+
+  // The twelve title texts into rows 0 and 1.
+  void WriteTitles();
+  // Row count := lines + 2; line k goes to row k + 2 by DataOrder.
+  void FillFromList(const std::vector<std::string>& Lines);
+  // Empties every data cell (row count kept), then writes the titles again.
+  void ClearData();
+  // The look of the cell in column ACol, row ARow.
+  TCellStyle PrepareCanvas(int ACol, int ARow) const;
+
+  // The cells, titles included.
+  int RowCount() const;
+  void SetRowCount(int Rows);
+  QString Cells(int ACol, int ARow) const;
+  void SetCells(int ACol, int ARow, const QString& Text);
+  int RowHeights(int ARow) const;
+  int ColWidths(int ACol) const;
+
+protected:
+  bool viewportEvent(QEvent* Event) override;
+
+private:
+  int RowBoundaryAt(int Y) const;
+
+  TVardelGridModel* FModel;
+  TVardelHeader* FHeader;
+  int FResizingRow = -1;  // data row whose lower line the user drags
+  int FResizeStartY = 0;
+  int FResizeStartHeight = 0;
+};

@@ -1,0 +1,258 @@
+#pragma once
+// The main window: model choice, point entry, Compute and point navigation,
+// point files, the points grid, the geoid map and the status bar. One class
+// spans several source files, one per subject: app/main.cpp (layout,
+// start-up, model choice, status bar, Exit), app/angleinput.cpp,
+// app/compute.cpp, app/pointfiles.cpp and mapview/*.cpp.
+//
+// Every handler is a plain member function; ConnectHandlers binds the
+// controls to them, each through RunHandler, so that an error leaving a
+// handler ends in the error dialog and never in Qt's event loop.
+#include <QAction>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QIcon>
+#include <QImage>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPoint>
+#include <QToolBar>
+#include <QToolButton>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/inoutgrid.h"
+#include "app/platform.h"
+#include "core/utilities.h"
+
+class TEGM96Undulation;
+class TEGM2008FullGrid;
+
+// The map view: the window of the world that the paint box shows.
+// Scales in paint-box pixels per degree (always equal), edges and centre
+// in degrees.
+struct TView {
+  double ScaleX = 0;
+  double ScaleY = 0;
+  double MinX = 0;
+  double MaxX = 0;
+  double MinY = 0;
+  double MaxY = 0;
+  double CenterX = 0;
+  double CenterY = 0;
+};
+
+// A rectangle by its four edges, as the map code counts them.
+struct TRect {
+  int32_t Left = 0;
+  int32_t Top = 0;
+  int32_t Right = 0;
+  int32_t Bottom = 0;
+};
+
+// The model descriptions that labModelInfo shows.
+extern const QString EGM96Description;
+extern const QString EGM2008Description;
+
+class TfrmMain : public QMainWindow {
+public:
+  // Builds the controls, then runs FormCreate, which loads both models from
+  // the data folder of Configurations.
+  explicit TfrmMain(QWidget* Parent = nullptr);
+  // Runs FormDestroy.
+  ~TfrmMain() override;
+
+  // ---- Fields ------------------------------------------------------------
+  std::unique_ptr<TEGM96Undulation> FEGM96;     // null when its loading failed
+  std::unique_ptr<TEGM2008FullGrid> FEGM2008;  // null when its loading failed
+  TVardelGrid* FGrid = nullptr;                // child of pnlGrid
+  std::vector<std::string> FLines;             // the point list
+  int32_t FCurrentIndex = 0;
+  int32_t FPointsLoaded = 0;
+  int32_t FDataOrder = doNE;
+  std::unique_ptr<QImage> FGeoidBitmap;  // Format_RGB32; null until made
+  std::unique_ptr<QImage> FBackBitmap;
+  std::unique_ptr<QImage> FMapBitmap;
+  int32_t FRows = 0;
+  int32_t FCols = 0;
+  int32_t FMapHeight = 0;
+  int32_t FMapWidth = 0;
+  TFloatArray FValues;
+  float FWorldMinX = 0;
+  float FWorldMinY = 0;
+  float FWorldMaxX = 0;
+  float FWorldMaxY = 0;
+  bool FViewReady = false;
+  bool FZoomDragging = false;
+  float FAspect = 0;
+  QPoint FDownPt;
+  QPoint FCurPt;
+  QPoint FLastPt;
+  Qt::PenStyle FSavedPenStyle = Qt::SolidLine;
+  QPainter::CompositionMode FSavedPenMode = QPainter::CompositionMode_SourceOver;
+  int32_t FSavedPenWidth = 0;
+  QColor FSavedPenColor;
+  Qt::BrushStyle FSavedBrushStyle = Qt::NoBrush;
+  TView FView;
+  bool FPanning = false;
+  bool FPanTool = false;
+  bool FRubberLine = false;
+  TRect FSrcRect;
+  float FMinN = 0;
+  float FMaxN = 0;
+  std::vector<TPolygonArray> FCoastlines;
+  QPoint FMarkerNew;
+  QPoint FMarkerOld;
+  bool FHasResult = false;
+  bool FFileValid = false;
+
+  // ---- Controls ----------------------------------------------------------
+  QWidget* Client = nullptr;  // the 1000 x 606 client area below the menu
+  QMenuBar* mnuMain = nullptr;
+  QMenu* mnuFile = nullptr;
+  QAction* mnuFileOpen = nullptr;
+  QAction* mnuFileSaveas = nullptr;
+  QAction* mnuFileExit = nullptr;
+  QMenu* mnuHelp = nullptr;
+  QAction* mnuHelpAbout = nullptr;
+  QToolBar* tlbMain = nullptr;
+  QToolButton* tbtOpenFile = nullptr;
+  QToolButton* tbtSaveAs = nullptr;
+  QFrame* Panel1 = nullptr;
+  QLabel* Label4 = nullptr;
+  QComboBox* cmbGeoidModel = nullptr;
+  QLabel* labModelInfo = nullptr;
+  QFrame* Panel2 = nullptr;
+  QGroupBox* GroupBox2 = nullptr;
+  QLabel* Label1 = nullptr;
+  TEdit* txtLat = nullptr;
+  QLabel* Label2 = nullptr;
+  TEdit* txtLong = nullptr;
+  QLabel* Label6 = nullptr;
+  TEdit* txtEllHi = nullptr;
+  QLabel* StaticText1 = nullptr;
+  QToolButton* cmdPrev = nullptr;
+  QToolButton* cmdNext = nullptr;
+  QToolButton* cmdCompute = nullptr;
+  QGroupBox* GroupBox3 = nullptr;
+  QLabel* Label3 = nullptr;
+  TEdit* txtVardel = nullptr;
+  QLabel* Label5 = nullptr;
+  QLabel* Label7 = nullptr;
+  TEdit* txtMslHi = nullptr;
+  QLabel* Label8 = nullptr;
+  QFrame* Panel3 = nullptr;
+  QFrame* pnlGrid = nullptr;
+  QFrame* pnlImage = nullptr;
+  TPaintBox* imggeoid = nullptr;
+  QToolBar* ToolBar1 = nullptr;
+  QToolButton* tbtZoomin = nullptr;
+  QToolButton* tbtZoomout = nullptr;
+  QToolButton* tbtPan = nullptr;
+  QToolButton* tbtZoomextent = nullptr;
+  QToolButton* tbtZoomwindow = nullptr;
+  TImage* imgScale = nullptr;
+  QLabel* StaticText2 = nullptr;
+  QLabel* StaticText3 = nullptr;
+  QLabel* StaticText4 = nullptr;
+  QLabel* StaticText5 = nullptr;
+  QLabel* StaticText6 = nullptr;
+  QLabel* StaticText7 = nullptr;
+  QLabel* StaticText8 = nullptr;
+  QLabel* StaticText9 = nullptr;
+  QLabel* StaticText10 = nullptr;
+  QLabel* StaticText11 = nullptr;
+  QLabel* StaticText12 = nullptr;
+  TStatusBar* stbMain = nullptr;
+  // Non-visual parts.
+  TFileDialogOptions dlgOpenFile;
+  TFileDialogOptions SaveDialog1;
+  TFileDialogOptions SaveDialog2;
+  QMenu* PopupMenu1 = nullptr;
+  QAction* mnuPopSaveAs = nullptr;
+  std::vector<QIcon> ImageList1;  // 16 x 16: the map tools
+  std::vector<QIcon> ImageList2;  // 24 x 24: open and save
+
+  // ---- Start-up, shut-down, model choice, status bar, Exit ---------------
+  void FormCreate(QObject* Sender);
+  void FormShow(QObject* Sender);
+  void FormDestroy(QObject* Sender);
+  void FormActivate(QObject* Sender);
+  void cmbGeoidModelChange(QObject* Sender);
+  void stbMainDrawPanel(QPainter& Canvas, int32_t Panel, const QRect& Rect);
+  void mnuFileExitClick(QObject* Sender);
+  // The map's bitmaps and the EGM2008 engine all exist: the map may be
+  // painted, zoomed, read out and exported.
+  bool MapAvailable() const;
+
+  // ---- Angle input -------------------------------------------------------
+  static double ParseAngle(const std::string& Text);
+  static bool IsValidAngle(const std::string& Text);
+  void txtLatKeyPress(QObject* Sender, QChar& Key);
+  void txtLongKeyPress(QObject* Sender, QChar& Key);
+  void txtEllHiKeyPress(QObject* Sender, QChar& Key);
+  void txtLatChange(QObject* Sender);
+  void txtLongChange(QObject* Sender);
+  void txtLatMouseMove(QObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y);
+  void txtLongMouseMove(QObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y);
+
+  // ---- Compute and point navigation --------------------------------------
+  void cmdComputeClick(QObject* Sender);
+  void cmdNextClick(QObject* Sender);
+  void cmdPrevClick(QObject* Sender);
+  TPoint2D ShowPoint(int32_t DataOrder, int32_t Index);
+  double ComputeEGM2008At(double Lat, double Lon);
+  double ComputeEGM96At(double Lat, double Lon);
+
+  // ---- Point files -------------------------------------------------------
+  void mnuFileOpenClick(QObject* Sender);
+  void tbtOpenFileClick(QObject* Sender);
+  void mnuFileSaveasClick(QObject* Sender);
+  void tbtSaveAsClick(QObject* Sender);
+
+  // ---- Map view geometry -------------------------------------------------
+  QPoint LatLonToPixel(float Lon, float Lat);
+  TPoint2D ScreenToWorld(QPoint P);
+  void SetView(double MinX, double MaxX, double MinY, double MaxY, int32_t MarginX, int32_t MarginY);
+  void ZoomToWindow(double MinX, double MaxX, double MinY, double MaxY);
+  void InitView();
+  void PlaceMarker(float Lon, float Lat);
+  void SavePenBrush();
+  void RestorePenBrush();
+
+  // ---- Map painting, zoom, pan, read-out and export (built with the map) -
+  void imgGeoidPaint(QObject* Sender, QPainter& Canvas);
+  void imgGeoidMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+  void imgGeoidMouseMove(QObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y);
+  void imgGeoidMouseUp(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+  void tbtZoominClick(QObject* Sender);
+  void tbtZoomoutClick(QObject* Sender);
+  void tbtPanClick(QObject* Sender);
+  void tbtZoomextentClick(QObject* Sender);
+  void tbtZoomwindowClick(QObject* Sender);
+  void SaveMapAsJpeg(QObject* Sender);
+
+  // ---- About -------------------------------------------------------------
+  void mnuHelpAboutClick(QObject* Sender);
+
+protected:
+  void showEvent(QShowEvent* Event) override;
+  void changeEvent(QEvent* Event) override;
+
+private:
+  void CreateControls();
+  void CreateMenus();
+  // Binds every control's events to its handler, each through RunHandler.
+  void ConnectHandlers();
+  // Disables what needs an engine or a bitmap that start-up could not make.
+  void DisableMissingCommands();
+  bool FShown = false;
+};
+
+// The main window, from its creation to the end of the program.
+extern TfrmMain* frmMain;
