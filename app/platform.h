@@ -6,13 +6,14 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <QColor>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
 #include <QWidget>
 #include <vector>
 
+
+class QDialog;
 
 // "Ondavis v1.06": the caption of every message box and error dialog.
 extern const QString ApplicationTitle;
@@ -27,6 +28,9 @@ struct TFileDialogOptions {
   QString DefaultSuffix;
   QString Filter;
   bool AskOverwrite = true;
+  // The filter (from 1) the dialog opens with; a dialog the user accepted
+  // writes back the one chosen, so the next run starts on it again.
+  mutable int FilterIndex = 1;
 };
 
 // Replaceable modal interactions. Each hook, when set, is used instead of the
@@ -39,6 +43,9 @@ struct TDialogHooks {
   // The open and save dialogs: the chosen file name, or empty when cancelled.
   std::function<QString(const TFileDialogOptions&)> OpenFileName;
   std::function<QString(const TFileDialogOptions&)> SaveFileName;
+  // The import-format dialog: called on the shown dialog instead of its modal
+  // run; plays the user on it and closes it (an open dialog is then closed).
+  std::function<void(QDialog& Dialog)> ImportFormat;
 };
 TDialogHooks& DialogHooks();
 void ResetDialogHooks();
@@ -83,21 +90,11 @@ protected:
   void mouseMoveEvent(QMouseEvent* Event) override;
 };
 
-// The pen and brush that code drawing on a paint box uses between paints.
-struct TCanvasSettings {
-  Qt::PenStyle PenStyle = Qt::SolidLine;
-  QPainter::CompositionMode PenMode = QPainter::CompositionMode_SourceOver;  // "copy"
-  int PenWidth = 1;
-  QColor PenColor = Qt::black;
-  Qt::BrushStyle BrushStyle = Qt::SolidPattern;
-};
-
 // A plain drawing surface: OnPaint draws it, the mouse handlers receive the
 // button, the keyboard modifiers and the position in the box's pixels.
 class TPaintBox : public QWidget {
 public:
   explicit TPaintBox(QWidget* Parent);
-  TCanvasSettings Canvas;
   std::function<void(QPainter& Canvas)> OnPaint;
   std::function<void(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)> OnMouseDown;
   std::function<void(Qt::KeyboardModifiers Shift, int X, int Y)> OnMouseMove;
