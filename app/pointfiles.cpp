@@ -1,0 +1,131 @@
+#include "app/pointfiles.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace {
+
+// The field count of a line in each data order, and the first of its number
+// fields (the ones before it are the point id).
+struct TOrderLayout {
+  int32_t FieldCount;
+  int32_t FirstNumber;
+};
+
+bool LayoutOf(int32_t DataOrder, TOrderLayout& Layout) {
+  switch (DataOrder) {
+    case doNE: Layout = {2, 0}; return true;
+    case doPNE: Layout = {3, 1}; return true;
+    case doPNEZ: Layout = {4, 1}; return true;
+    case doNEZ: Layout = {3, 0}; return true;
+    default: return false;
+  }
+}
+
+bool IsBlank(char C) { return static_cast<unsigned char>(C) <= 32; }
+
+// Whether SplitFields with "," would cut the field or strip something from it.
+bool NeedsQuotes(const std::string& Field) {
+  if (!Field.empty() && Field.front() == '"') return true;
+  for (char C : Field)
+    if (C == ',' || IsBlank(C)) return true;
+  return false;
+}
+
+void AppendQuoted(std::string& Out, const std::string& Field) {
+  Out += '"';
+  for (char C : Field) {
+    if (C == '"') Out += '"';
+    Out += C;
+  }
+  Out += '"';
+}
+
+// A result line as the file holds it: its separators, then CR LF.
+void AppendResultLine(std::string& Out, const std::string& Line, bool Tabs) {
+  const size_t Start = Out.size();
+  Out += Line;
+  if (Tabs)
+    for (size_t k = Start; k < Out.size(); ++k)
+      if (Out[k] == ',') Out[k] = '\t';
+  Out += "\r\n";
+}
+
+void WriteAll(QSaveFile& File, const std::string& Bytes) {
+  if (File.write(Bytes.data(), static_cast<qint64>(Bytes.size())) != static_cast<qint64>(Bytes.size()))
+    throw EInOutError(File.errorString().toStdString());
+}
+
+}  // namespace
+
+std::string JoinPointFields(const TFieldList& Fields) {
+  std::string Joined;
+  for (int32_t i = 0; i < Fields.Count(); ++i) {
+    if (i > 0) Joined += ',';
+    const std::string& Field = Fields[i];
+    if (NeedsQuotes(Field))
+      AppendQuoted(Joined, Field);
+    else
+      Joined += Field;
+  }
+  return Joined;
+}
+
+bool TakePointLine(std::string_view Line, int32_t DataOrder, std::string& Joined) {
+  TOrderLayout Layout;
+  if (!LayoutOf(DataOrder, Layout)) return false;
+  const TFieldList Fields = SplitFields(Line, ',');
+  if (Fields.Count() != Layout.FieldCount) return false;
+  double Value;
+  for (int32_t i = Layout.FirstNumber; i < Layout.FieldCount; ++i)
+    if (!TryParseFloat(Fields[i], Value)) return false;
+  Joined = JoinPointFields(Fields);
+  return true;
+}
+
+TPointImport ImportPointText(std::string_view Text, int32_t DataOrder) {
+  TPointImport Result;
+  int64_t LineNumber = 0;
+  std::string Joined;
+  size_t Start = 0;
+  while (Start < Text.size()) {
+    size_t End = Text.find('\n', Start);
+    if (End == std::string_view::npos) End = Text.size();
+    const std::string_view Line = Text.substr(Start, End - Start);
+    Start = End + 1;
+    ++LineNumber;
+    if (TakePointLine(Line, DataOrder, Joined)) {
+      Result.Lines.push_back(std::move(Joined));
+    } else if (SplitFields(Line, ',').Count() > 0) {
+      if (Result.NotTaken++ == 0) Result.FirstNotTaken = LineNumber;
+    }
+  }
+  return Result;
+}
+
+TPointImport ImportPointFile(const QString& FileName, int32_t DataOrder) {
+  QFile File(FileName);
+  if (!File.open(QIODevice::ReadOnly))
+    throw EFOpenError("Unable to open file \"" + FileName.toStdString() + "\"");
+  const QByteArray Bytes = File.readAll();
+  if (File.error() != QFileDevice::NoError) throw EInOutError(File.errorString().toStdString());
+  return ImportPointText(std::string_view(Bytes.constData(), static_cast<size_t>(Bytes.size())), DataOrder);
+}
+
+void SaveResultFile(const QString& FileName, const TPointLines& Lines, bool Tabs) {
+  // Lines go out in blocks so that a million points need no second copy of
+  // the whole list in memory.
+  constexpr size_t BlockBytes = 1 << 20;
+  QSaveFile File(FileName);
+  if (!File.open(QIODevice::WriteOnly)) throw EInOutError(File.errorString().toStdString());
+  std::string Block;
+  for (const std::string& Line : Lines) {
+    AppendResultLine(Block, Line, Tabs);
+    if (Block.size() >= BlockBytes) {
+      WriteAll(File, Block);
+      Block.clear();
+    }
+  }
+  WriteAll(File, Block);
+  if (!File.commit()) throw EInOutError(File.errorString().toStdString());
+}
