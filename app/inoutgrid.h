@@ -12,13 +12,7 @@
 #include <string>
 #include <vector>
 
-// The data order of a point list: which fields each line holds.
-enum TDataOrder : int32_t {
-  doNE = 0,    // latitude, longitude
-  doPNE = 1,   // point id, latitude, longitude
-  doPNEZ = 2,  // point id, latitude, longitude, ellipsoidal height
-  doNEZ = 3,   // latitude, longitude, ellipsoidal height
-};
+#include "app/pointfiles.h"  // TDataOrder
 
 // How one cell is drawn.
 struct TCellStyle {

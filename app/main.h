@@ -18,7 +18,6 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPoint>
 #include <QToolBar>
 #include <QToolButton>
 #include <cstdint>
@@ -29,31 +28,10 @@
 #include "app/inoutgrid.h"
 #include "app/platform.h"
 #include "core/utilities.h"
+#include "mapview/mapview.h"
 
 class TEGM96Undulation;
 class TEGM2008FullGrid;
-
-// The map view: the window of the world that the paint box shows.
-// Scales in paint-box pixels per degree (always equal), edges and centre
-// in degrees.
-struct TView {
-  double ScaleX = 0;
-  double ScaleY = 0;
-  double MinX = 0;
-  double MaxX = 0;
-  double MinY = 0;
-  double MaxY = 0;
-  double CenterX = 0;
-  double CenterY = 0;
-};
-
-// A rectangle by its four edges, as the map code counts them.
-struct TRect {
-  int32_t Left = 0;
-  int32_t Top = 0;
-  int32_t Right = 0;
-  int32_t Bottom = 0;
-};
 
 // The model descriptions that labModelInfo shows.
 extern const QString EGM96Description;
@@ -90,24 +68,24 @@ public:
   bool FViewReady = false;
   bool FZoomDragging = false;
   float FAspect = 0;
-  QPoint FDownPt;
-  QPoint FCurPt;
-  QPoint FLastPt;
+  TIntPoint FDownPt;
+  TIntPoint FCurPt;
+  TIntPoint FLastPt;
   Qt::PenStyle FSavedPenStyle = Qt::SolidLine;
-  QPainter::CompositionMode FSavedPenMode = QPainter::CompositionMode_SourceOver;
+  TPenMode FSavedPenMode = pmCopy;
   int32_t FSavedPenWidth = 0;
-  QColor FSavedPenColor;
+  uint32_t FSavedPenColor = 0;
   Qt::BrushStyle FSavedBrushStyle = Qt::NoBrush;
   TView FView;
   bool FPanning = false;
   bool FPanTool = false;
   bool FRubberLine = false;
-  TRect FSrcRect;
+  TIntRect FSrcRect;
   float FMinN = 0;
   float FMaxN = 0;
   std::vector<TPolygonArray> FCoastlines;
-  QPoint FMarkerNew;
-  QPoint FMarkerOld;
+  TIntPoint FMarkerNew;
+  TIntPoint FMarkerOld;
   bool FHasResult = false;
   bool FFileValid = false;
 
@@ -150,6 +128,7 @@ public:
   QFrame* pnlGrid = nullptr;
   QFrame* pnlImage = nullptr;
   TPaintBox* imggeoid = nullptr;
+  TCanvasState imggeoidCanvas;  // the pen and brush of imggeoid's own canvas
   QToolBar* ToolBar1 = nullptr;
   QToolButton* tbtZoomin = nullptr;
   QToolButton* tbtZoomout = nullptr;
@@ -216,8 +195,8 @@ public:
   void tbtSaveAsClick(QObject* Sender);
 
   // ---- Map view geometry -------------------------------------------------
-  QPoint LatLonToPixel(float Lon, float Lat);
-  TPoint2D ScreenToWorld(QPoint P);
+  TIntPoint LatLonToPixel(float Lon, float Lat);
+  TPoint2D ScreenToWorld(TIntPoint P);
   void SetView(double MinX, double MaxX, double MinY, double MaxY, int32_t MarginX, int32_t MarginY);
   void ZoomToWindow(double MinX, double MaxX, double MinY, double MaxY);
   void InitView();
