@@ -9,8 +9,9 @@ class TConfigurations {
 public:
   // Sets ResourcesPath from the executable's full path, then LoadSettings.
   explicit TConfigurations(const std::string& ExecutablePath);
-  // Calls SaveSettings.
-  ~TConfigurations();
+  // Calls SaveSettings, whose errors (possible only with a named settings
+  // file) pass on to the caller.
+  ~TConfigurations() noexcept(false);
 
   // The executable's full path cut after its last delimiter (\, / or :),
   // the delimiter kept; empty text when the path holds none.
