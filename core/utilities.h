@@ -20,6 +20,10 @@ public:
   TFloatArray() = default;
   // `count` zero-initialised values.
   explicit TFloatArray(std::size_t count);
+  // Takes over `count` values already in `storage` (for a loader that
+  // allocates and fills its own storage); released with the last copy.
+  TFloatArray(std::shared_ptr<float[]> storage, std::size_t count)
+      : FData(std::move(storage)), FLength(count) {}
 
   std::size_t Length() const noexcept { return FLength; }
   float* Data() noexcept { return FData.get(); }
