@@ -1,0 +1,195 @@
+#include "core/egm2008_full_grid.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <new>
+
+#include <sys/mman.h>
+
+#include "core/errors.h"
+
+// The grid file is big-endian and every value is swapped unconditionally.
+static_assert(std::endian::native == std::endian::little);
+
+namespace {
+
+constexpr double HalfPi = 1.5707963267948966;
+constexpr double DegreesToRadians = 0.017453292519943295;
+constexpr int64_t HeaderBytes = 28;
+// Values read and swapped per request: large enough to stream the file at
+// full speed, small enough to be swapped while still in the cache.
+constexpr std::size_t ValuesPerBlock = 256 * 1024;
+
+struct TFileCloser {
+  void operator()(std::FILE* File) const { std::fclose(File); }
+};
+using TFileStream = std::unique_ptr<std::FILE, TFileCloser>;
+
+TFileStream OpenForReading(const std::string& FileName) {
+  TFileStream File(std::fopen(FileName.c_str(), "rb"));
+  if (!File) throw EFOpenError("Unable to open file \"" + FileName + "\"");
+  return File;
+}
+
+bool ReadBytes(std::FILE* File, void* To, std::size_t Count) {
+  return std::fread(To, 1, Count, File) == Count;
+}
+
+// One big-endian number of the header; false when the file ends first.
+template <typename T>
+bool ReadBigEndian(std::FILE* File, T& Value) {
+  TByteArray Buffer(sizeof(T));
+  if (!ReadBytes(File, Buffer.data(), Buffer.size())) return false;
+  TEGM2008GeoidGrid::SwapBytes(Buffer, sizeof(T), 1);
+  std::memcpy(&Value, Buffer.data(), sizeof(T));
+  return true;
+}
+
+// Storage for Count grid values, left unfilled: every value is read from the
+// file before anyone sees it. It is advised onto huge pages because touching
+// 150 MB page by page costs several times what reading the file costs.
+std::shared_ptr<float[]> AllocateValues(std::size_t Count) {
+  constexpr std::size_t HugePage = 2 * 1024 * 1024;
+  const std::size_t Bytes = (Count * sizeof(float) + HugePage - 1) / HugePage * HugePage;
+  void* Storage = std::aligned_alloc(HugePage, Bytes);
+  if (!Storage) throw std::bad_alloc();
+  madvise(Storage, Bytes, MADV_HUGEPAGE);  // only advice: without it the values load all the same
+  return std::shared_ptr<float[]>(static_cast<float*>(Storage), [](float* Values) { std::free(Values); });
+}
+
+// Bytes from the current position to the end; -1 when unknown.
+int64_t BytesLeft(std::FILE* File) {
+  const long Here = std::ftell(File);
+  if (Here < 0 || std::fseek(File, 0, SEEK_END) != 0) return -1;
+  const long End = std::ftell(File);
+  if (End < 0 || std::fseek(File, Here, SEEK_SET) != 0) return -1;
+  return End - Here;
+}
+
+}  // namespace
+
+TEGM2008FullGrid::TEGM2008FullGrid() { LoadOrFail(); }
+
+TEGM2008FullGrid::TEGM2008FullGrid(const std::string& FileName) : TEGM2008GeoidGrid(FileName) {
+  LoadOrFail();
+}
+
+void TEGM2008FullGrid::LoadOrFail() {
+  if (LoadGrid() != 0) throw Exception("Error: Egm2008GeoidGrid constructor failed.");
+}
+
+int32_t TEGM2008FullGrid::LoadGrid() {
+  TFileStream File = OpenForReading(FileName);
+  if (!ReadBigEndian(File.get(), NBuffer) || !ReadBigEndian(File.get(), NLat) ||
+      !ReadBigEndian(File.get(), NLon) || !ReadBigEndian(File.get(), DLat) ||
+      !ReadBigEndian(File.get(), DLon))
+    return 1;
+  DLat = DLat * DegreesToRadians;
+  DLon = DLon * DegreesToRadians;
+
+  // Refuse a header that cannot describe a grid: the interpolations need a
+  // margin of at least one row and column for the cell at a pole or at 360
+  // degrees, and every node index must fit the 32-bit index arithmetic.
+  if (NBuffer < 1 || NLat < 1 || NLon < 1) return 1;
+  if (!(DLat > 0 && DLon > 0 && std::isfinite(DLat) && std::isfinite(DLon))) return 1;
+  const int64_t Rows = 2 * int64_t{NBuffer} + NLat;
+  const int64_t Cols = 2 * int64_t{NBuffer} + NLon + 1;
+  constexpr int64_t MaxIndex = std::numeric_limits<int32_t>::max();
+  if (Rows > MaxIndex || Cols > MaxIndex || Rows * Cols > MaxIndex) return 1;
+  // A file that ends early would leave nodes undefined.
+  const int64_t Count = Rows * Cols;
+  if (BytesLeft(File.get()) < 4 * Count) return 1;
+
+  NRows = static_cast<int32_t>(Rows);
+  NCols = static_cast<int32_t>(Cols);
+  LatOrigin = -1.5707963267948966 - NBuffer * DLat;
+  LonOrigin = 0 - NBuffer * DLon;
+
+  TFloatArray Values(AllocateValues(static_cast<std::size_t>(Count)), static_cast<std::size_t>(Count));
+  for (std::size_t First = 0; First < Values.Length(); First += ValuesPerBlock) {
+    const std::size_t Block = std::min(ValuesPerBlock, Values.Length() - First);
+    uint8_t* Bytes = reinterpret_cast<uint8_t*>(Values.Data() + First);
+    if (!ReadBytes(File.get(), Bytes, 4 * Block)) return 1;
+    SwapBytes(Bytes, 4, static_cast<uint32_t>(Block));
+  }
+  Data = Values;
+  return 0;
+}
+
+int32_t TEGM2008FullGrid::Compute() {
+  if (UseBilinear) return BilinearInterpolate(Latitude, Longitude, Undulation);
+  return SplineInterpolate(MaxWindow, Latitude, Longitude, Undulation);
+}
+
+int32_t TEGM2008FullGrid::BilinearInterpolate(double Lat, double Lon, double& N) {
+  N = 0;
+  if (std::isnan(Lat) || Lat < -HalfPi || Lat > HalfPi) return 1;
+  Lon = NormalizeLongitude(Lon);
+  int32_t r, c;
+  if (GetGridIndex(Lat, Lon, r, c) != 0) return 1;
+  // A point on the last row or column held lies on the far edge of the
+  // cell before it.
+  r = std::min(r, NRows - 2);
+  c = std::min(c, NCols - 2);
+  const double V00 = Node(r, c);
+  const double V01 = Node(r, c + 1);
+  const double V10 = Node(r + 1, c);
+  const double V11 = Node(r + 1, c + 1);
+  const double a0 = V00;
+  const double a1 = V01 - V00;
+  const double a2 = V10 - V00;
+  const double a3 = ((V00 + V11) - V01) - V10;
+  const double Lat0 = r * DLat + LatOrigin;
+  const double Lon0 = c * DLon + LonOrigin;
+  const double x = (Lon - Lon0) / DLon;
+  const double y = (Lat - Lat0) / DLat;
+  N = (a3 * x) * y + (a2 * y + (a1 * x + a0));
+  return 0;
+}
+
+// The window's first row (or column) for fractional position t: centred on
+// the nearest node for an odd size, with t between its two middle nodes for
+// an even one; then shifted inward so that all s nodes lie among the Count held.
+static int32_t WindowStart(double t, int32_t s, int32_t Count) {
+  const int32_t First = (s % 2 == 1) ? static_cast<int32_t>(t + 0.5) - s / 2
+                                     : static_cast<int32_t>(t) - s / 2 + 1;
+  return std::clamp(First, 0, Count - s);
+}
+
+int32_t TEGM2008FullGrid::SplineInterpolate(int32_t Window, double Lat, double Lon, double& N) {
+  std::array<double, WindowCapacity> RowValues{}, ColumnValues{}, SecondDerivatives{};
+  N = 0;
+  const int32_t s = std::min(Window, MaxWindow);
+  if (std::isnan(Lat) || Lat < -HalfPi || Lat > HalfPi) return 1;
+  Lon = NormalizeLongitude(Lon);
+  if (s < 3) return BilinearInterpolate(Lat, Lon, N);
+  if (std::isnan(Lon) || s > NRows || s > NCols) return 1;
+
+  const double u = (Lat + HalfPi) / DLat + NBuffer;  // rows from the south
+  const double v = Lon / DLon + NBuffer;             // columns from the west
+  if (!(u <= NRows - 1 && v <= NCols - 1)) return 1;  // beyond the grid held
+  const int32_t r0 = WindowStart(u, s, NRows);
+  const int32_t c0 = WindowStart(v, s, NCols);
+  try {
+    const double x = v - c0;
+    for (int32_t i = 0; i < s; ++i) {
+      for (int32_t j = 0; j < s; ++j) RowValues[j] = Node(r0 + i, c0 + j);
+      if (InitSpline(s, RowValues, SecondDerivatives) != 0) return 1;
+      ColumnValues[i] = spline(s, x, RowValues, SecondDerivatives);
+    }
+    const double y = u - r0;
+    if (InitSpline(s, ColumnValues, SecondDerivatives) != 0) return 1;
+    N = spline(s, y, ColumnValues, SecondDerivatives);
+    return 0;
+  } catch (const Exception&) {
+    N = 0;
+    return 1;
+  }
+}

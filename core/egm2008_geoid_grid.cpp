@@ -1,0 +1,112 @@
+#include "core/egm2008_geoid_grid.h"
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <utility>
+
+#include "core/appsettings.h"
+#include "core/errors.h"
+
+namespace {
+
+constexpr double HalfPi = 1.5707963267948966;
+constexpr double TwoPi = 6.283185307179586;
+// Up to this many turns a longitude is normalised by stepping whole turns,
+// which is what every ordinary longitude gets; beyond it a remainder takes
+// over, so that huge magnitudes end in a bounded number of steps.
+constexpr double SteppedTurnsLimit = 64.0;
+
+const char* const GridRelativePath = "/geoids/Und_min2.5x2.5_egm2008_WGS84_TideFree_reformatted";
+
+bool Holds(TDoubleArray Values, int32_t NPoints) {
+  return static_cast<std::size_t>(NPoints) <= Values.size();
+}
+
+}  // namespace
+
+TEGM2008GeoidGrid::TEGM2008GeoidGrid()
+    : TEGM2008GeoidGrid(Configurations->ResourcesPath + GridRelativePath) {}
+
+TEGM2008GeoidGrid::TEGM2008GeoidGrid(std::string FileName) : FileName(std::move(FileName)) {}
+
+void TEGM2008GeoidGrid::SwapBytes(TByteArray& Buffer, uint32_t ElemSize, uint32_t ElemCount) {
+  if (static_cast<uint64_t>(ElemSize) * ElemCount > Buffer.size())
+    throw Exception("Error: Egm2008GeoidGrid.SwapBytes: buffer too short");
+  SwapBytes(Buffer.data(), ElemSize, ElemCount);
+}
+
+void TEGM2008GeoidGrid::SwapBytes(uint8_t* Bytes, uint32_t ElemSize, uint32_t ElemCount) {
+  if (ElemSize == 4) {
+    // The grid values: a loop the compiler turns into vector shuffles.
+    for (std::size_t i = 0; i < ElemCount; ++i) {
+      uint32_t Word;
+      std::memcpy(&Word, Bytes + 4 * i, 4);
+      Word = __builtin_bswap32(Word);
+      std::memcpy(Bytes + 4 * i, &Word, 4);
+    }
+    return;
+  }
+  for (std::size_t i = 0; i < ElemCount; ++i) {
+    uint8_t* Element = Bytes + i * ElemSize;
+    for (std::size_t j = 0; j < ElemSize / 2; ++j) std::swap(Element[j], Element[ElemSize - 1 - j]);
+  }
+}
+
+double TEGM2008GeoidGrid::NormalizeLongitude(double Lon) {
+  if (!std::isfinite(Lon)) return std::numeric_limits<double>::quiet_NaN();
+  if (std::fabs(Lon) > SteppedTurnsLimit * TwoPi) Lon = std::fmod(Lon, TwoPi);
+  while (Lon < 0) Lon += TwoPi;
+  while (Lon > TwoPi) Lon -= TwoPi;
+  return Lon;
+}
+
+// Natural cubic spline on unit-spaced nodes: the tridiagonal system
+//   R[m-1] + 4 R[m] + R[m+1] = 6 (Y[m+1] - 2 Y[m] + Y[m-1]),  R[0] = R[n-1] = 0,
+// scaled by 1/2 and solved by forward elimination (factors q) and
+// back-substitution.
+int32_t TEGM2008GeoidGrid::InitSpline(int32_t NPoints, TDoubleArray Y, TDoubleArray R) const {
+  if (NPoints < 3 || NPoints > MaxWindow || !Holds(Y, NPoints) || !Holds(R, NPoints)) return 1;
+  std::array<double, WindowCapacity> q;
+  q[0] = 0;
+  R[0] = 0;
+  for (int32_t m = 1; m <= NPoints - 2; ++m) {
+    const double p = q[m - 1] * 0.5 + 2;
+    q[m] = -0.5 / p;
+    R[m] = ((((Y[m + 1] - 2 * Y[m]) + Y[m - 1]) * 3) - R[m - 1] * 0.5) / p;
+  }
+  R[NPoints - 1] = 0;
+  for (int32_t m = NPoints - 2; m >= 1; --m) R[m] = q[m] * R[m + 1] + R[m];
+  return 0;
+}
+
+double TEGM2008GeoidGrid::spline(int32_t NPoints, double X, TDoubleArray Y, TDoubleArray R) const {
+  if (NPoints < 3) throw Exception("Error: Egm2008GeoidGrid.spline: not enough points");
+  if (std::isnan(X) || !Holds(Y, NPoints) || !Holds(R, NPoints))
+    throw Exception("Error: Egm2008GeoidGrid.spline");
+  const double XN = NPoints - 1;
+  if (X <= 0) return ((Y[1] - Y[0]) - R[1] / 6) * (X - 0) + Y[0];
+  if (X >= XN)
+    return (R[NPoints - 2] / 6 + (Y[NPoints - 1] - Y[NPoints - 2])) * (X - XN) + Y[NPoints - 1];
+  const int32_t J = static_cast<int32_t>(std::floor(X));
+  const double D = X - J;
+  return (((((R[J + 1] - R[J]) * D) / 6 + R[J] * 0.5) * D) +
+          (((Y[J + 1] - Y[J]) - R[J] / 3) - R[J + 1] / 6)) *
+             D +
+         Y[J];
+}
+
+int32_t TEGM2008GeoidGrid::GetGridIndex(double Lat, double Lon, int32_t& Row, int32_t& Col) const {
+  const double top = (NRows - 1) * DLat + LatOrigin;
+  if (std::isnan(Lat) || Lat < LatOrigin || Lat > top) return 1;
+  Lon = NormalizeLongitude(Lon);
+  const double Rows = (Lat + HalfPi) / DLat;
+  const double Cols = Lon / DLon;
+  // Truncated, these must land on a row and a column held.
+  if (!(Rows > -1.0 - NBuffer && Rows < NRows - NBuffer)) return 1;
+  if (!(Cols >= 0 && Cols < NCols - NBuffer)) return 1;
+  Row = NBuffer + static_cast<int32_t>(Rows);
+  Col = NBuffer + static_cast<int32_t>(Cols);
+  return 0;
+}
