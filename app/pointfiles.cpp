@@ -3,6 +3,9 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include "app/importformat.h"
+#include "app/main.h"
+
 namespace {
 
 // The field count of a line in each data order, and the first of its number
@@ -129,3 +132,71 @@ void SaveResultFile(const QString& FileName, const TPointLines& Lines, bool Tabs
   WriteAll(File, Block);
   if (!File.commit()) throw EInOutError(File.errorString().toStdString());
 }
+
+// ---- The main window's open and save commands ------------------------------
+
+namespace {
+
+QString NotTakenMessage(const TPointImport& Import) {
+  return QString("%1 line(s) of the file were not imported. The first of them is line %2.")
+      .arg(Import.NotTaken)
+      .arg(Import.FirstNotTaken);
+}
+
+}  // namespace
+
+void TfrmMain::mnuFileOpenClick(QObject*) {
+  // The decimal separator needs no setting here: the text facilities always
+  // read numbers with ".".
+  FLines.clear();
+  FFileValid = false;
+  const QString FileName = ExecuteOpenDialog(dlgOpenFile);
+  if (FileName.isEmpty()) return;
+  frmSpecFormat->LoadPreview(FileName);
+  frmSpecFormat->ShowModal();
+  if (!frmSpecFormat->Imported) {
+    FGrid->ClearData();
+    return;
+  }
+  const int32_t DataOrder = frmSpecFormat->DataOrder;
+  TPointImport Import = ImportPointFile(FileName, DataOrder);
+  // A file without a single point changes nothing beyond the emptied list:
+  // the grid and the rest of the window keep what they show.
+  if (Import.Valid()) {
+    FLines = std::move(Import.Lines);
+    FFileValid = true;
+    FGrid->ClearData();
+    FHasResult = true;
+    FCurrentIndex = 0;
+    FGrid->DataOrder = DataOrder;
+    FDataOrder = DataOrder;
+    FGrid->FillFromList(FLines);
+    ShowPoint(FDataOrder, 0);
+    FPointsLoaded = 1;
+    cmdPrev->setEnabled(true);
+    cmdNext->setEnabled(true);
+    stbMain->SetPanelText(1, "Opened file : " + FileName);
+  }
+  if (Import.NotTaken > 0) ShowMessage(NotTakenMessage(Import));
+}
+
+void TfrmMain::tbtOpenFileClick(QObject* Sender) { mnuFileOpenClick(Sender); }
+
+void TfrmMain::mnuFileSaveasClick(QObject*) {
+  if (!FFileValid) return;
+  const QString FileName = ExecuteSaveDialog(SaveDialog1);
+  if (FileName.isEmpty()) return;
+  const bool Tabs = SaveDialog1.FilterIndex == 2;
+  try {
+    SaveResultFile(FileName, FLines, Tabs);
+  } catch (const EInOutError& E) {
+    ShowMessage(QString("File handling error occurred. Details: ") + E.ClassName() + "/" +
+                QString::fromStdString(E.Message()));
+    return;
+  }
+  const QString Saved = "File : " + FileName + " has been saved successfully.";
+  ShowMessage(Saved);
+  stbMain->SetPanelText(1, Saved);
+}
+
+void TfrmMain::tbtSaveAsClick(QObject*) { mnuFileSaveasClick(this); }
