@@ -77,10 +77,57 @@ public:
   TPackedArray PotentialS{};
 
 private:
+  // Entries of degree n, order m arranged order after order: the orders
+  // follow one another, and within an order the degrees n = m..NMax, at
+  // OrderIndex(n, m). One order of the Legendre recursion and one order of
+  // the sums then each run over contiguous memory.
+  using TOrderArray = std::array<double, NPacked>;
+  static constexpr int32_t OrderIndex(int32_t n, int32_t m) {
+    return m * (NMax + 1) - m * (m - 1) / 2 + (n - m);
+  }
+
   void Create(const std::string& DataFolder);
-  void ReadPotentialCoefficients(const std::string& DataFolder, int32_t MaxDegree,
-                                 TPackedArray& C, TPackedArray& S);
+  void ReadCorrectionCoefficients(const std::string& FileName);
+  void ReadPotentialCoefficients(const std::string& FileName);
+  void ArrangeCoefficientsByOrder();
   void ReportError(const Exception& E) const;
 
+  // Steps of Compute.
+  double GeoidUndulationAt(double Lat, double Lon);
+  static void GeocentricRadiusAndGravity(double Lat, double Lon, double& LatC, double& Gamma,
+                                         double& R);
+  void BuildSqrtTables();
+  void LegendreFunctions(double Theta);
+  void SinCosMLambda(double Lon);
+  double ComputeUndulation(double Gamma, double R);
+
   TMessageHook FShowMessage;
+
+  // The coefficients by order (copies of the four packed arrays above).
+  TOrderArray FPotentialC{};
+  TOrderArray FPotentialS{};
+  TOrderArray FCorrectionC{};
+  TOrderArray FCorrectionS{};
+
+  // Square roots, built by the first Compute: entry i holds sqrt(i) and
+  // 1/sqrt(i), i = 1..2 NMax + 1.
+  std::array<double, 2 * NMax + 2> SqrtN{};
+  std::array<double, 2 * NMax + 2> InvSqrtN{};
+  int32_t SqrtTablesReady = 0;
+  // The point-independent factors of the Legendre recursion, built with the
+  // square roots from them, by order, for n >= m + 2:
+  // FRecursionV = sqrt((n+m-1)(n-m-1)/(2n-3)), FRecursionF = sqrt((2n+1)/((n+m)(n-m))).
+  TOrderArray FRecursionV{};
+  TOrderArray FRecursionF{};
+
+  // Work of one synthesis.
+  double CosTheta = 0;  // of the geocentric colatitude
+  double SinTheta = 0;
+  std::array<double, NMax + 2> SectoralP{};  // entry n+1 holds Pnn, n = 0..NMax
+  std::array<double, NMax + 2> CosThetaSqrt{};  // entry i holds sqrt(2i-1) cos theta
+  TOrderArray LegendreP{};                      // Pnm at OrderIndex(n, m)
+  std::array<double, NMax + 1> SinMLambda{};    // entry m holds sin(m lambda), m = 1..NMax
+  std::array<double, NMax + 1> CosMLambda{};
+  std::array<double, NMax + 1> DegreeSum{};     // potential sum of degree n over its orders
+  std::array<double, NMax + 1> DegreeSumC{};    // correction sum of degree n
 };

@@ -1,0 +1,69 @@
+// EGM96 engine: loading the two coefficient files (goal <= 0.15 s) and one
+// synthesis (goal <= 0.15 ms per point, at least 3 times faster than the
+// straightforward arithmetic measured in the same run, with the same bits).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <random>
+#include <stdexcept>
+#include <vector>
+
+#include "core/f477.h"
+#include "tests/core/test_f477_literal.h"
+
+namespace {
+
+std::unique_ptr<TEGM96Undulation> LoadEngine() {
+  return std::make_unique<TEGM96Undulation>(ONDAVIS_DATA_DIR, [](const std::string& Text) {
+    throw std::runtime_error("loading the EGM96 files failed: " + Text);
+  });
+}
+
+TEGM96Undulation& SharedEngine() {
+  static std::unique_ptr<TEGM96Undulation> Engine = LoadEngine();
+  return *Engine;
+}
+
+struct TPoint {
+  double Latitude, Longitude;
+};
+
+std::vector<TPoint> RandomPoints() {
+  std::mt19937_64 Random(96);
+  std::uniform_real_distribution<double> Lat(-90, 90), Lon(0, 360);
+  std::vector<TPoint> Points(1000);
+  for (TPoint& Point : Points) Point = {Lat(Random), Lon(Random)};
+  return Points;
+}
+
+void BM_Load_goal_150ms(benchmark::State& State) {
+  for (auto _ : State) benchmark::DoNotOptimize(LoadEngine());
+}
+BENCHMARK(BM_Load_goal_150ms)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+void BM_Compute_goal_0_15ms(benchmark::State& State) {
+  TEGM96Undulation& Engine = SharedEngine();
+  std::vector<TPoint> Points = RandomPoints();
+  std::size_t i = 0;
+  for (auto _ : State) {
+    const TPoint& Point = Points[i++ % Points.size()];
+    Engine.Latitude = Point.Latitude;
+    Engine.Longitude = Point.Longitude;
+    Engine.Compute();
+    benchmark::DoNotOptimize(Engine.Undulation);
+  }
+}
+BENCHMARK(BM_Compute_goal_0_15ms)->Unit(benchmark::kMicrosecond);
+
+void BM_Compute_literal_reference(benchmark::State& State) {
+  TLiteralEGM96Synthesis Literal(SharedEngine());
+  std::vector<TPoint> Points = RandomPoints();
+  std::size_t i = 0;
+  for (auto _ : State) {
+    const TPoint& Point = Points[i++ % Points.size()];
+    benchmark::DoNotOptimize(Literal.Compute(Point.Latitude, Point.Longitude));
+  }
+}
+BENCHMARK(BM_Compute_literal_reference)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

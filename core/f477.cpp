@@ -1,0 +1,406 @@
+#include "core/f477.h"
+
+#include <cerrno>
+#include <algorithm>
+#include <cmath>
+#include <fcntl.h>
+#include <string_view>
+#include <unistd.h>
+
+#include "core/appsettings.h"
+#include "core/utilities.h"
+
+namespace {
+
+// Even zonal coefficients J2..J10 of the WGS 84 reference ellipsoid, and
+// sqrt(2n+1) of their degrees: Jn / sqrt(2n+1) is the fully normalised value
+// that the potential coefficient of degree n, order 0 holds besides the
+// geoid's own part.
+struct TZonalTerm {
+  int32_t Degree;
+  double J;
+  double SqrtTwoNPlusOne;
+};
+constexpr TZonalTerm ZonalTerms[] = {
+    {2, 0.108262982131e-2, 2.23606797749979},
+    {4, -0.237091120053e-5, 3},
+    {6, 0.608346498882e-8, 3.605551275463989},
+    {8, -0.142681087920e-10, 4.123105625617661},
+    {10, 0.121439275882e-13, 4.58257569495584},
+};
+
+constexpr double DegreesPerRadian = 57.29577951308232;
+constexpr double HalfPi = 1.5707963267948966;
+// WGS 84: semi-major axis (m), first eccentricity squared and 1 - e^2 as
+// separately rounded constants, equatorial normal gravity (m/s^2) and the
+// constant of Somigliana's formula; GM (m^3/s^2).
+constexpr double SemiMajorAxis = 6378137;
+constexpr double EccentricitySquared = 0.00669437999013;
+constexpr double OneMinusEccentricitySquared = 0.99330562000987;
+constexpr double EquatorialGravity = 9.7803253359;
+constexpr double NormalGravityConstant = 0.00193185265246;
+constexpr double GM = 3.986004418e14;
+// The model's zero-degree term (m), subtracted from every undulation.
+constexpr double ZeroDegreeTerm = 0.53;
+
+std::string InOutErrorText(int Error) {
+  switch (Error) {
+    case ENOENT:
+    case ENOTDIR:
+      return "File not found";
+    case EACCES:
+    case EPERM:
+      return "Access denied";
+    default:
+      return "Disk read error";
+  }
+}
+
+// A text file read whole. Open raises EInOutError when the file cannot be
+// opened; a failure while reading is kept, so that the complete lines read
+// before it can still be used, and raised by ThrowReadError.
+class TTextFile {
+public:
+  explicit TTextFile(const std::string& FileName) {
+    int fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw EInOutError(InOutErrorText(errno));
+    ReadAll(fd);
+    ::close(fd);
+  }
+
+  // Calls Action with every line, without its line break. The text after the
+  // last line break is a line too, unless it is empty or a read failed
+  // before the line ended.
+  template <typename TAction>
+  void ForEachLine(TAction&& Action) const {
+    std::string_view Rest(FText);
+    while (!Rest.empty()) {
+      std::size_t Break = Rest.find('\n');
+      if (Break == std::string_view::npos) {
+        if (FReadError == 0) Action(Rest);
+        return;
+      }
+      Action(Rest.substr(0, Break));
+      Rest.remove_prefix(Break + 1);
+    }
+  }
+
+  void ThrowReadError() const {
+    if (FReadError != 0) throw EInOutError(InOutErrorText(FReadError));
+  }
+
+private:
+  void ReadAll(int fd) {
+    constexpr std::size_t Chunk = 1 << 20;
+    std::size_t Length = 0;
+    for (;;) {
+      FText.resize(Length + Chunk);
+      ssize_t Got = ::read(fd, FText.data() + Length, Chunk);
+      if (Got < 0 && errno == EINTR) continue;
+      if (Got <= 0) {
+        if (Got < 0) FReadError = errno;
+        break;
+      }
+      Length += static_cast<std::size_t>(Got);
+    }
+    FText.resize(Length);
+  }
+
+  std::string FText;
+  int FReadError = 0;
+};
+
+}  // namespace
+
+TEGM96Undulation::TEGM96Undulation(TMessageHook ShowMessage)
+    : FShowMessage(std::move(ShowMessage)) {
+  Create(Configurations->ResourcesPath);
+}
+
+TEGM96Undulation::TEGM96Undulation(const std::string& DataFolder, TMessageHook ShowMessage)
+    : FShowMessage(std::move(ShowMessage)) {
+  Create(DataFolder);
+}
+
+// Every array starts at zero (member initialisers), so entries for which no
+// line exists stay 0. The program's text facilities always use "." as the
+// decimal separator, so there is no process-wide separator to set here.
+void TEGM96Undulation::Create(const std::string& DataFolder) {
+  try {
+    ReadCorrectionCoefficients(DataFolder + "/geoids/corrcoef");
+    ReadPotentialCoefficients(DataFolder + "/geoids/egm96");
+  } catch (const EInOutError& E) {
+    ReportError(E);
+  }
+  ArrangeCoefficientsByOrder();
+}
+
+// A kept line whose degree or order lies outside 0 <= m <= n would address
+// an entry of another degree and order, or none at all: such a line is
+// skipped like one of degree above NMax.
+static bool IsStoredPair(int32_t n, int32_t m) {
+  return n >= 0 && n <= TEGM96Undulation::NMax && m >= 0 && m <= n;
+}
+
+void TEGM96Undulation::ReadCorrectionCoefficients(const std::string& FileName) {
+  TTextFile File(FileName);
+  File.ForEachLine([this](std::string_view Line) {
+    TFieldList Fields = SplitFields(Line, '\t');
+    if (Fields.Count() != 4) return;
+    int32_t n = ParseInt(Fields[0]);
+    int32_t m = ParseInt(Fields[1]);
+    if (!IsStoredPair(n, m)) return;
+    int32_t k = PackedIndex(n, m);
+    CorrectionC[k] = ParseFloat(Fields[2]);
+    CorrectionS[k] = ParseFloat(Fields[3]);
+  });
+  File.ThrowReadError();
+}
+
+// An error while opening the file leaves this method (the constructor reports
+// it); an error while reading it is reported here, the coefficients read so
+// far kept and the zonal terms not removed.
+void TEGM96Undulation::ReadPotentialCoefficients(const std::string& FileName) {
+  TTextFile File(FileName);
+  try {
+    File.ForEachLine([this](std::string_view Line) {
+      TFieldList Fields = SplitFields(Line, '\t');
+      // Every line must have an integer first field, even a skipped one.
+      int32_t n = ParseInt(Fields[0]);
+      if (n > NMax || Fields.Count() != 6) return;
+      int32_t m = ParseInt(Fields[1]);
+      if (!IsStoredPair(n, m)) return;
+      int32_t k = PackedIndex(n, m);
+      PotentialC[k] = ParseFloat(Fields[2]);
+      PotentialS[k] = ParseFloat(Fields[3]);
+    });
+    File.ThrowReadError();
+    for (const TZonalTerm& Term : ZonalTerms) {
+      PotentialC[PackedIndex(Term.Degree, 0)] += Term.J / Term.SqrtTwoNPlusOne;
+    }
+  } catch (const EInOutError& E) {
+    ReportError(E);
+  }
+}
+
+void TEGM96Undulation::ArrangeCoefficientsByOrder() {
+  for (int32_t m = 0; m <= NMax; ++m) {
+    for (int32_t n = m; n <= NMax; ++n) {
+      int32_t k = PackedIndex(n, m);
+      int32_t o = OrderIndex(n, m);
+      FPotentialC[o] = PotentialC[k];
+      FPotentialS[o] = PotentialS[k];
+      FCorrectionC[o] = CorrectionC[k];
+      FCorrectionS[o] = CorrectionS[k];
+    }
+  }
+}
+
+void TEGM96Undulation::ReportError(const Exception& E) const {
+  if (FShowMessage) {
+    FShowMessage(std::string("Exception class name = ") + E.ClassName() + "\r" +
+                 "Exception message = " + E.Message());
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Synthesis. Every product and sum is formed in the order of the reference
+// arithmetic (the order decides the rounding): what is faster here is only
+// what is computed once instead of again and again, and the order in which
+// independent values are computed.
+
+void TEGM96Undulation::Compute() {
+  Undulation = GeoidUndulationAt(Latitude / DegreesPerRadian, Longitude / DegreesPerRadian);
+}
+
+double TEGM96Undulation::GeoidUndulationAt(double Lat, double Lon) {
+  double LatC, Gamma, R;
+  GeocentricRadiusAndGravity(Lat, Lon, LatC, Gamma, R);
+  LegendreFunctions(HalfPi - LatC);
+  SinCosMLambda(Lon);
+  return ComputeUndulation(Gamma, R);
+}
+
+// Geocentric latitude, normal gravity and geocentric radius of the point at
+// geodetic latitude Lat, longitude Lon (radians) on the ellipsoid.
+void TEGM96Undulation::GeocentricRadiusAndGravity(double Lat, double Lon, double& LatC,
+                                                  double& Gamma, double& R) {
+  double SinLat = std::sin(Lat);
+  double S2 = SinLat * SinLat;
+  double W = std::sqrt(1 - EccentricitySquared * S2);
+  double PrimeVertical = SemiMajorAxis / W;
+  double T = std::cos(Lat) * PrimeVertical;
+  double X = std::cos(Lon) * T;
+  double Y = std::sin(Lon) * T;
+  double Z = SinLat * (PrimeVertical * OneMinusEccentricitySquared);
+  R = std::sqrt(Z * Z + (Y * Y + X * X));
+  LatC = std::atan(Z / std::sqrt(Y * Y + X * X));
+  Gamma = (NormalGravityConstant * S2 + 1) * EquatorialGravity /
+          std::sqrt(1 - EccentricitySquared * S2);
+}
+
+void TEGM96Undulation::BuildSqrtTables() {
+  SqrtTablesReady = 1;
+  for (int32_t i = 1; i <= 2 * NMax + 1; ++i) {
+    SqrtN[i] = std::sqrt(static_cast<double>(i));
+    InvSqrtN[i] = 1 / SqrtN[i];
+  }
+  for (int32_t m = 0; m <= NMax; ++m) {
+    for (int32_t n = m + 2; n <= NMax; ++n) {
+      FRecursionV[OrderIndex(n, m)] = (SqrtN[n + m - 1] * SqrtN[n - m - 1]) * InvSqrtN[2 * n - 3];
+      FRecursionF[OrderIndex(n, m)] = (SqrtN[2 * n + 1] * InvSqrtN[n + m]) * InvSqrtN[n - m];
+    }
+  }
+}
+
+namespace {
+
+// Pnm for n = From..NMax of the orders m = M0..M0+Lanes-1 at once, each from
+// its two values below:
+//   Pnm = sqrt((2n+1)/((n+m)(n-m))) [sqrt(2n-1) cos theta Pn-1,m
+//                                    - sqrt((n+m-1)(n-m-1)/(2n-3)) Pn-2,m].
+// The orders are independent, so their recursions overlap in the processor
+// instead of each waiting for its own previous value.
+template <int32_t Lanes>
+void RunOrderRecursions(double* const (&P)[Lanes], const double* const (&V)[Lanes],
+                        const double* const (&F)[Lanes], const double* CosThetaSqrt,
+                        int32_t From, int32_t To) {
+  double Last[Lanes], BeforeLast[Lanes];
+  for (int32_t j = 0; j < Lanes; ++j) {
+    Last[j] = P[j][From - 1];
+    BeforeLast[j] = P[j][From - 2];
+  }
+  for (int32_t n = From; n <= To; ++n) {
+    double CU = CosThetaSqrt[n];
+    for (int32_t j = 0; j < Lanes; ++j) {
+      double Value = (CU * Last[j] - V[j][n] * BeforeLast[j]) * F[j][n];
+      P[j][n] = Value;
+      BeforeLast[j] = Last[j];
+      Last[j] = Value;
+    }
+  }
+}
+
+}  // namespace
+
+// LegendreP := Pnm(cos Theta) for every degree and order, Theta the
+// colatitude in radians.
+void TEGM96Undulation::LegendreFunctions(double Theta) {
+  if (SqrtTablesReady == 0) BuildSqrtTables();
+  CosTheta = std::cos(Theta);
+  SinTheta = std::sin(Theta);
+  // Pmm = sqrt((2m+1)/(2m)) sin theta Pm-1,m-1.
+  SectoralP[1] = 1;
+  SectoralP[2] = SinTheta * SqrtN[3];
+  for (int32_t j = 3; j <= NMax + 1; ++j) {
+    int32_t d = j - 1;
+    SectoralP[j] = ((SqrtN[2 * d + 1] * InvSqrtN[2 * d]) * SinTheta) * SectoralP[j - 1];
+  }
+  for (int32_t i = 2; i <= NMax + 1; ++i) CosThetaSqrt[i] = SqrtN[2 * i - 1] * CosTheta;
+
+  // Each order starts with Pmm and Pm+1,m = sqrt(2m+3) cos theta Pmm, then
+  // recurses. The orders run in groups of Lanes; a group's recursions run
+  // together from the first degree at which every order of the group has
+  // its two starting values.
+  constexpr int32_t Lanes = 8;
+  for (int32_t M0 = 0; M0 <= NMax; M0 += Lanes) {
+    int32_t GroupEnd = std::min(M0 + Lanes - 1, NMax);
+    bool FullGroup = GroupEnd - M0 + 1 == Lanes;
+    int32_t CommonFrom = FullGroup ? std::min(GroupEnd + 2, NMax + 1) : NMax + 1;
+    for (int32_t m = M0; m <= GroupEnd; ++m) {
+      // Pointers by degree: P[n] is the value of degree n of this order.
+      double* P = LegendreP.data() + OrderIndex(m, m) - m;
+      const double* V = FRecursionV.data() + OrderIndex(m, m) - m;
+      const double* F = FRecursionF.data() + OrderIndex(m, m) - m;
+      P[m] = SectoralP[m + 1];
+      if (m + 1 > NMax) continue;
+      P[m + 1] = CosThetaSqrt[m + 2] * P[m];
+      for (int32_t n = m + 2; n < CommonFrom; ++n) {
+        P[n] = (CosThetaSqrt[n] * P[n - 1] - V[n] * P[n - 2]) * F[n];
+      }
+    }
+    if (FullGroup && CommonFrom <= NMax) {
+      double* P[Lanes];
+      const double* V[Lanes];
+      const double* F[Lanes];
+      for (int32_t j = 0; j < Lanes; ++j) {
+        int32_t m = M0 + j;
+        P[j] = LegendreP.data() + OrderIndex(m, m) - m;
+        V[j] = FRecursionV.data() + OrderIndex(m, m) - m;
+        F[j] = FRecursionF.data() + OrderIndex(m, m) - m;
+      }
+      RunOrderRecursions<Lanes>(P, V, F, CosThetaSqrt.data(), CommonFrom, NMax);
+    }
+  }
+}
+
+// SinMLambda, CosMLambda := sin(m Lon), cos(m Lon), m = 1..NMax, by the
+// recurrence sin(m x) = 2 cos x sin((m-1) x) - sin((m-2) x), likewise cos.
+void TEGM96Undulation::SinCosMLambda(double Lon) {
+  double s = std::sin(Lon);
+  double c = std::cos(Lon);
+  SinMLambda[1] = s;
+  CosMLambda[1] = c;
+  SinMLambda[2] = (2 * c) * s;
+  CosMLambda[2] = (2 * c) * c - 1;
+  for (int32_t m = 3; m <= NMax; ++m) {
+    SinMLambda[m] = (2 * c) * SinMLambda[m - 1] - SinMLambda[m - 2];
+    CosMLambda[m] = (2 * c) * CosMLambda[m - 1] - CosMLambda[m - 2];
+  }
+}
+
+namespace {
+
+// Adds the terms of one order m to the sums of the degrees n = From..NMax;
+// the arrays are indexed by degree. Each degree's sums take their orders in
+// ascending order, as the orders are added one after another.
+void AddOrderTerms(double SinM, double CosM, const double* __restrict P,
+                   const double* __restrict HC, const double* __restrict HS,
+                   const double* __restrict CC, const double* __restrict CS,
+                   double* __restrict Sum, double* __restrict SumC, int32_t From, int32_t To) {
+  for (int32_t n = From; n <= To; ++n) {
+    double TempC = CS[n] * SinM + CC[n] * CosM;
+    double Temp = HS[n] * SinM + HC[n] * CosM;
+    SumC[n] = P[n] * TempC + SumC[n];
+    Sum[n] = P[n] * Temp + Sum[n];
+  }
+}
+
+}  // namespace
+
+// N (m) from LegendreP, SinMLambda and CosMLambda, the normal gravity Gamma
+// (m/s^2) and the geocentric radius R (m): the potential sum over degrees
+// 2..NMax with its (a/r)^n factors, the correction sum over degrees 0..NMax.
+double TEGM96Undulation::ComputeUndulation(double Gamma, double R) {
+  // Pointers by degree into the arrays by order.
+  auto AtOrder = [](TOrderArray& A, int32_t m) { return A.data() + OrderIndex(m, m) - m; };
+  const double* P0 = AtOrder(LegendreP, 0);
+  const double* HC0 = AtOrder(FPotentialC, 0);
+  const double* CC0 = AtOrder(FCorrectionC, 0);
+  for (int32_t n = 2; n <= NMax; ++n) {
+    DegreeSum[n] = P0[n] * HC0[n];
+    DegreeSumC[n] = P0[n] * CC0[n];
+  }
+  for (int32_t m = 1; m <= NMax; ++m) {
+    AddOrderTerms(SinMLambda[m], CosMLambda[m], AtOrder(LegendreP, m), AtOrder(FPotentialC, m),
+                  AtOrder(FPotentialS, m), AtOrder(FCorrectionC, m), AtOrder(FCorrectionS, m),
+                  DegreeSum.data(), DegreeSumC.data(), std::max(m, 2), NMax);
+  }
+
+  double AR = SemiMajorAxis / R;
+  double ARN = AR;
+  double A = 0;
+  double AC = 0;
+  for (int32_t n = 2; n <= NMax; ++n) {
+    ARN = ARN * AR;
+    AC = AC + DegreeSumC[n];
+    A = DegreeSum[n] * ARN + A;
+  }
+  // Degrees 0 and 1 of the correction; P00 = 1.
+  double P10 = LegendreP[OrderIndex(1, 0)];
+  double P11 = LegendreP[OrderIndex(1, 1)];
+  const int32_t k00 = PackedIndex(0, 0), k10 = PackedIndex(1, 0), k11 = PackedIndex(1, 1);
+  AC = P11 * (CorrectionS[k11] * SinMLambda[1] + CorrectionC[k11] * CosMLambda[1]) +
+       (P10 * CorrectionC[k10] + (AC + CorrectionC[k00]));
+  return (AC / 100 + A * GM / (Gamma * R)) - ZeroDegreeTerm;
+}
