@@ -1,5 +1,7 @@
 #include "app/angleinput.h"
 
+#include "app/main.h"
+#include "app/platform.h"
 #include "core/errors.h"
 #include "core/utilities.h"
 
@@ -66,4 +68,46 @@ bool AngleKeyAdmitted(char Key, const std::string& Admitted, const std::string& 
   if ((Key == '.' || Key == '-') && Text.find(Key) != std::string::npos) return false;
   if (Key == '-' && SelStart != 0) return false;
   return true;
+}
+
+// ---- The handlers of the point-entry edits --------------------------------
+
+namespace {
+
+const QString LatitudeExample = "eg. -12.235525 or 12 20.2542 or -12 20 28.52";
+const QString LongitudeExample = "eg. 99.125524 or 99 20.2542 or -99 22 48.1421";
+
+// Discards Key unless Edit admits it by the rules of AngleKeyAdmitted.
+void FilterAngleKey(const QLineEdit* Edit, QChar& Key, const std::string& Keys) {
+  // Qt hands the Delete key over as character 127; it deletes rather than
+  // types, so it is not the filter's business.
+  if (Key.unicode() == 127) return;
+  const char C = Key.unicode() < 128 ? static_cast<char>(Key.unicode()) : '\0';
+  const int SelStart = Edit->hasSelectedText() ? Edit->selectionStart() : Edit->cursorPosition();
+  if (!AngleKeyAdmitted(C, Keys, Edit->text().toStdString(), SelStart)) Key = QChar();
+}
+
+// The text exactly as the edit holds it, untrimmed, in the message.
+void ReportInvalidNumber(const QLineEdit* Edit) {
+  if (!IsValidAngle(Edit->text().toStdString())) ShowMessage(Edit->text() + " is invalid number.");
+}
+
+}  // namespace
+
+void TfrmMain::txtLatKeyPress(QObject*, QChar& Key) { FilterAngleKey(txtLat, Key, LatLongKeys); }
+
+void TfrmMain::txtLongKeyPress(QObject*, QChar& Key) { FilterAngleKey(txtLong, Key, LatLongKeys); }
+
+void TfrmMain::txtEllHiKeyPress(QObject*, QChar& Key) { FilterAngleKey(txtEllHi, Key, HeightKeys); }
+
+void TfrmMain::txtLatChange(QObject*) { ReportInvalidNumber(txtLat); }
+
+void TfrmMain::txtLongChange(QObject*) { ReportInvalidNumber(txtLong); }
+
+void TfrmMain::txtLatMouseMove(QObject*, Qt::KeyboardModifiers, int, int) {
+  stbMain->SetPanelText(0, LatitudeExample);
+}
+
+void TfrmMain::txtLongMouseMove(QObject*, Qt::KeyboardModifiers, int, int) {
+  stbMain->SetPanelText(0, LongitudeExample);
 }

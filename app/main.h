@@ -170,8 +170,7 @@ public:
   bool MapAvailable() const;
 
   // ---- Angle input -------------------------------------------------------
-  static double ParseAngle(const std::string& Text);
-  static bool IsValidAngle(const std::string& Text);
+  // ParseAngle and IsValidAngle are free functions of app/angleinput.h.
   void txtLatKeyPress(QObject* Sender, QChar& Key);
   void txtLongKeyPress(QObject* Sender, QChar& Key);
   void txtEllHiKeyPress(QObject* Sender, QChar& Key);
@@ -187,6 +186,12 @@ public:
   TPoint2D ShowPoint(int32_t DataOrder, int32_t Index);
   double ComputeEGM2008At(double Lat, double Lon);
   double ComputeEGM96At(double Lat, double Lon);
+  // The batch of Compute: every imported point with the model of item Model.
+  void ComputePointList(int Model);
+  // Shows point FCurrentIndex in the edits and the grid and moves the marker.
+  void ShowCurrentPoint();
+  // Makes Row (counted with the two title rows) the grid's current row.
+  void SelectGridRow(int32_t Row);
 
   // ---- Point files -------------------------------------------------------
   void mnuFileOpenClick(QObject* Sender);

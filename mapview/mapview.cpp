@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "app/main.h"
+
 TIntPoint MapPixelOf(float Lon, float Lat, int32_t MapWidth, int32_t MapHeight) {
   const float W = static_cast<float>(MapWidth);
   const float H = static_cast<float>(MapHeight);
@@ -36,4 +38,55 @@ TView FitView(double MinX, double MaxX, double MinY, double MaxY, int32_t Margin
   V.MinY = V.CenterY - (BoxHeight * 0.5) / V.ScaleY;
   V.MaxY = (BoxHeight * 0.5) / V.ScaleY + V.CenterY;
   return V;
+}
+
+// ---- The main window's map view -------------------------------------------
+
+TIntPoint TfrmMain::LatLonToPixel(float Lon, float Lat) {
+  return MapPixelOf(Lon, Lat, FMapWidth, FMapHeight);
+}
+
+TPoint2D TfrmMain::ScreenToWorld(TIntPoint P) { return WorldPointOf(FView, P); }
+
+void TfrmMain::SetView(double MinX, double MaxX, double MinY, double MaxY, int32_t MarginX,
+                       int32_t MarginY) {
+  FView = FitView(MinX, MaxX, MinY, MaxY, MarginX, MarginY, imggeoid->width(), imggeoid->height());
+  FViewReady = true;
+}
+
+void TfrmMain::ZoomToWindow(double MinX, double MaxX, double MinY, double MaxY) {
+  FView = FitView(MinX, MaxX, MinY, MaxY, 0, 0, imggeoid->width(), imggeoid->height());
+}
+
+void TfrmMain::InitView() {
+  FWorldMinX = 0;
+  FWorldMinY = -90;
+  FWorldMaxX = 360;
+  FWorldMaxY = 90;
+  SetView(FWorldMinX, FWorldMaxX, FWorldMinY, FWorldMaxY, 0, 0);
+  FSrcRect = {0, 0, FMapWidth, FMapHeight};
+}
+
+void TfrmMain::PlaceMarker(float Lon, float Lat) {
+  FMarkerNew = LatLonToPixel(Lon, Lat);
+  // The paint handler must still see the previous FMarkerOld, to erase the
+  // cross there, so the repaint runs before FMarkerOld moves on.
+  imggeoid->repaint();
+  FMarkerOld = FMarkerNew;
+}
+
+void TfrmMain::SavePenBrush() {
+  FSavedPenStyle = imggeoidCanvas.Pen.Style;
+  FSavedPenMode = imggeoidCanvas.Pen.Mode;
+  FSavedPenWidth = imggeoidCanvas.Pen.Width;
+  FSavedPenColor = imggeoidCanvas.Pen.Color;
+  FSavedBrushStyle = imggeoidCanvas.Brush.Style;
+}
+
+void TfrmMain::RestorePenBrush() {
+  imggeoidCanvas.Pen.Mode = FSavedPenMode;
+  imggeoidCanvas.Pen.Style = FSavedPenStyle;
+  imggeoidCanvas.Pen.Width = FSavedPenWidth;
+  imggeoidCanvas.Pen.Color = FSavedPenColor;
+  imggeoidCanvas.Brush.Style = FSavedBrushStyle;
 }
