@@ -237,8 +237,10 @@ std::size_t WriteFixed(Float Value, int Decimals, int Digits, char* Out) {
   const char* q = sci;
   for (; q < printed.ptr && *q != 'e'; ++q)
     if (*q != '.') digits[count++] = *q;
+  // q is at "e", followed by the exponent's sign and digits.
   int exponent = 0;
-  std::from_chars(q + 1 + (q[1] == '+'), printed.ptr, exponent);
+  for (const char* e = q + 2; e < printed.ptr; ++e) exponent = exponent * 10 + (*e - '0');
+  if (q[1] == '-') exponent = -exponent;
 
   // Second step: round to Decimals decimals, an exact tie away from zero.
   // Digit k weighs 10^(exponent - k); keep those weighing 10^-Decimals or more.
@@ -349,6 +351,9 @@ namespace {
 TFieldList Split(std::string_view Line, char Delimiter, bool Tolerant) {
   std::vector<std::string> fields;
   const std::size_t n = Line.size();
+  // One allocation for the usual lines of up to eight fields rather than a
+  // regrowth at every power of two.
+  if (n > 0) fields.reserve(8);
   auto skipBlanks = [&](std::size_t& i) {
     if (Tolerant)
       while (i < n && IsBlank(Line[i])) ++i;

@@ -93,7 +93,9 @@ int32_t ParseInt(const std::string& Text);
 
 // Fixed notation with Decimals digits, ties away from zero, the sign bit's
 // minus kept, blanks in front up to Width characters ("%8.4f" is
-// FormatFixed(v, 4, 8)).
+// FormatFixed(v, 4, 8)). The value is first taken to 17 (64-bit) or 10
+// (32-bit) significant digits. Decimals outside 0..18 count as the nearest
+// bound; infinities give "INF"/"-INF", not-a-number "NAN".
 std::string FormatFixed(double Value, int Decimals, int Width);
 std::string FormatFixed(float Value, int Decimals, int Width);
 
