@@ -83,12 +83,15 @@ TFieldList SplitFields(std::string_view Line, char Delimiter);
 // Strict split: the delimiter alone separates; blanks stay inside fields.
 TFieldList SplitFieldsStrict(std::string_view Line, char Delimiter);
 
-// Text to 64-bit float; raises EConvertError "\"%s\" is an invalid float".
+// Text to the nearest 64-bit float; raises EConvertError "\"%s\" is an
+// invalid float". A sign alone or an empty text is invalid, while a
+// mantissa without digits (".", "+.e5") gives zero.
 double ParseFloat(const std::string& Text);
 // As ParseFloat but never raises, and does not trim trailing blanks.
 bool TryParseFloat(const std::string& Text, double& Value);
 // Text to signed 32-bit integer ($, x, 0x hex; & octal; % binary);
-// raises EConvertError "\"%s\" is an invalid integer".
+// raises EConvertError "\"%s\" is an invalid integer", also when the value
+// with its sign lies outside the 32-bit range.
 int32_t ParseInt(const std::string& Text);
 
 // Fixed notation with Decimals digits, ties away from zero, the sign bit's
