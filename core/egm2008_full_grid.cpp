@@ -57,9 +57,9 @@ bool ReadBigEndian(std::FILE* File, T& Value) {
 // 150 MB page by page costs several times what reading the file costs.
 std::shared_ptr<float[]> AllocateValues(std::size_t Count) {
   constexpr std::size_t HugePage = 2 * 1024 * 1024;
-  const std::size_t Bytes = (Count * sizeof(float) + HugePage - 1) / HugePage * HugePage;
-  void* Storage = std::aligned_alloc(HugePage, Bytes);
-  if (!Storage) throw std::bad_alloc();
+  const std::size_t Bytes = Count * sizeof(float);
+  void* Storage = nullptr;
+  if (posix_memalign(&Storage, HugePage, Bytes) != 0) throw std::bad_alloc();
   madvise(Storage, Bytes, MADV_HUGEPAGE);  // only advice: without it the values load all the same
   return std::shared_ptr<float[]>(static_cast<float*>(Storage), [](float* Values) { std::free(Values); });
 }

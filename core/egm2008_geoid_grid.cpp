@@ -103,9 +103,10 @@ int32_t TEGM2008GeoidGrid::GetGridIndex(double Lat, double Lon, int32_t& Row, in
   Lon = NormalizeLongitude(Lon);
   const double Rows = (Lat + HalfPi) / DLat;
   const double Cols = Lon / DLon;
-  // Truncated, these must land on a row and a column held.
+  // Rows must truncate onto a row held; the longitude must not lie east of
+  // the last column held (nothing checks it against the columns otherwise).
   if (!(Rows > -1.0 - NBuffer && Rows < NRows - NBuffer)) return 1;
-  if (!(Cols >= 0 && Cols < NCols - NBuffer)) return 1;
+  if (!(Cols >= 0 && Cols <= NCols - 1 - NBuffer)) return 1;
   Row = NBuffer + static_cast<int32_t>(Rows);
   Col = NBuffer + static_cast<int32_t>(Cols);
   return 0;

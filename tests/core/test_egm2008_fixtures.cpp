@@ -1,0 +1,426 @@
+// The EGM2008 engine on small grid files written by the tests: the file
+// layout, every loading error, the spline routines and the interpolation at
+// the edges of the grid (poles, the 0/360 seam, windows shifted inward).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "core/appsettings.h"
+#include "core/egm2008_full_grid.h"
+#include "core/errors.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double Deg = 0.017453292519943295;
+constexpr double HalfPi = 1.5707963267948966;
+constexpr double TwoPi = 6.283185307179586;
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+const std::string GridRelativePath = "/geoids/Und_min2.5x2.5_egm2008_WGS84_TideFree_reformatted";
+
+struct THeader {
+  int32_t NBuffer, NLat, NLon;
+  double DLatDegrees, DLonDegrees;
+};
+
+void PutBigEndian(std::vector<uint8_t>& Bytes, uint64_t Value, int Width) {
+  for (int i = Width - 1; i >= 0; --i) Bytes.push_back(static_cast<uint8_t>(Value >> (8 * i)));
+}
+
+std::vector<uint8_t> HeaderBytes(const THeader& H) {
+  std::vector<uint8_t> Bytes;
+  PutBigEndian(Bytes, static_cast<uint32_t>(H.NBuffer), 4);
+  PutBigEndian(Bytes, static_cast<uint32_t>(H.NLat), 4);
+  PutBigEndian(Bytes, static_cast<uint32_t>(H.NLon), 4);
+  PutBigEndian(Bytes, std::bit_cast<uint64_t>(H.DLatDegrees), 8);
+  PutBigEndian(Bytes, std::bit_cast<uint64_t>(H.DLonDegrees), 8);
+  return Bytes;
+}
+
+// A grid file whose node (r, c) holds Value(r, c), rows written from the
+// north as the format wants.
+std::vector<uint8_t> GridBytes(const THeader& H, const std::function<float(int, int)>& Value) {
+  std::vector<uint8_t> Bytes = HeaderBytes(H);
+  const int Rows = 2 * H.NBuffer + H.NLat, Cols = 2 * H.NBuffer + H.NLon + 1;
+  for (int r = Rows - 1; r >= 0; --r)
+    for (int c = 0; c < Cols; ++c) PutBigEndian(Bytes, std::bit_cast<uint32_t>(Value(r, c)), 4);
+  return Bytes;
+}
+
+// Linear in row and column, exact in 32 bits: a natural spline through such
+// nodes is the straight line, so an interpolated value tells exactly which
+// fractional row and column were used.
+float Plane(int r, int c) { return static_cast<float>(100 * r + c); }
+
+class Egm2008Fixture : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::string Pattern = (fs::temp_directory_path() / "ondavis-egm2008-XXXXXX").string();
+    ASSERT_NE(mkdtemp(Pattern.data()), nullptr);
+    FFolder = Pattern;
+  }
+  void TearDown() override {
+    std::error_code Ignored;
+    fs::remove_all(FFolder, Ignored);
+  }
+  std::string Write(const std::vector<uint8_t>& Bytes, const std::string& Name = "grid") {
+    const fs::path Path = FFolder / Name;
+    fs::create_directories(Path.parent_path());
+    std::ofstream(Path, std::ios::binary).write(reinterpret_cast<const char*>(Bytes.data()), Bytes.size());
+    return Path.string();
+  }
+  fs::path FFolder;
+};
+
+// 10-degree global grid with the real grid's margin of 9: 37 rows x 55 columns.
+const THeader Global10 = {9, 19, 36, 10.0, 10.0};
+
+}  // namespace
+
+TEST_F(Egm2008Fixture, HeaderIsBigEndianAndSizesFollowFromIt) {
+  std::vector<uint8_t> Bytes = {0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x04,
+                                0x3F, 0xA5, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55,
+                                0x3F, 0xA5, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55};
+  for (int i = 0; i < 63; ++i) PutBigEndian(Bytes, std::bit_cast<uint32_t>(static_cast<float>(i)), 4);
+  Bytes[28] = 0xC1, Bytes[29] = 0xEC, Bytes[30] = 0x00, Bytes[31] = 0x00;  // -29.5
+  Bytes.insert(Bytes.end(), {0xDE, 0xAD, 0xBE});                             // ignored tail
+
+  TEGM2008FullGrid Grid(Write(Bytes));
+  EXPECT_EQ(Grid.NBuffer, 2);
+  EXPECT_EQ(Grid.NLat, 3);
+  EXPECT_EQ(Grid.NLon, 4);
+  EXPECT_EQ(Grid.NRows, 7);
+  EXPECT_EQ(Grid.NCols, 9);
+  EXPECT_EQ(Grid.MaxWindow, 20);
+  EXPECT_EQ(Grid.DLat, std::bit_cast<double>(0x3FA5555555555555ull) * Deg);
+  EXPECT_NEAR(Grid.DLat, 2.5 / 60 * Deg, 1e-18);
+  EXPECT_EQ(Grid.DLon, Grid.DLat);
+  EXPECT_EQ(Grid.LatOrigin, -HalfPi - 2 * Grid.DLat);
+  EXPECT_EQ(Grid.LonOrigin, -2 * Grid.DLon);
+  ASSERT_EQ(Grid.Data.Length(), 63u);
+  EXPECT_EQ(Grid.Data[0], -29.5f);
+  EXPECT_EQ(Grid.Node(6, 0), -29.5);  // north-west corner held
+  EXPECT_EQ(Grid.Node(0, 8), 62.0);   // south-east corner held
+  EXPECT_EQ(Grid.Data[62], 62.0f);
+}
+
+TEST_F(Egm2008Fixture, MissingFileRaisesTheOpenErrorWithTheFullPath) {
+  const std::string Path = (FFolder / "no such grid").string();
+  try {
+    TEGM2008FullGrid Grid(Path);
+    FAIL() << "loaded a missing file";
+  } catch (const EFOpenError& E) {
+    EXPECT_EQ(E.Message(), "Unable to open file \"" + Path + "\"");
+  }
+}
+
+TEST_F(Egm2008Fixture, ImplausibleOrShortFilesAreRefused) {
+  const std::vector<uint8_t> Good = GridBytes({2, 3, 4, 1.0, 1.0}, Plane);
+  struct TCase {
+    const char* Name;
+    std::vector<uint8_t> Bytes;
+  };
+  const double Inf = std::numeric_limits<double>::infinity();
+  const std::vector<TCase> Cases = {
+      {"empty file", {}},
+      {"header cut short", std::vector<uint8_t>(Good.begin(), Good.begin() + 20)},
+      {"last value cut short", std::vector<uint8_t>(Good.begin(), Good.end() - 1)},
+      {"header only", HeaderBytes({2, 3, 4, 1.0, 1.0})},
+      {"no margin for the bilinear cell", GridBytes({0, 3, 4, 1.0, 1.0}, Plane)},
+      {"negative margin", GridBytes({-1, 3, 4, 1.0, 1.0}, Plane)},
+      {"no rows", GridBytes({2, 0, 4, 1.0, 1.0}, Plane)},
+      {"negative columns", HeaderBytes({2, 3, -4, 1.0, 1.0})},
+      {"zero row spacing", GridBytes({2, 3, 4, 0.0, 1.0}, Plane)},
+      {"negative column spacing", GridBytes({2, 3, 4, 1.0, -1.0}, Plane)},
+      {"spacing not a number", GridBytes({2, 3, 4, NaN, 1.0}, Plane)},
+      {"infinite spacing", GridBytes({2, 3, 4, 1.0, Inf}, Plane)},
+      {"row count overflows", HeaderBytes({2, std::numeric_limits<int32_t>::max(), 4, 1.0, 1.0})},
+      {"node count overflows 32-bit indices", HeaderBytes({1, 50000, 50000, 1.0, 1.0})},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    try {
+      TEGM2008FullGrid Grid(Write(Case.Bytes));
+      ADD_FAILURE() << "loaded";
+    } catch (const EFOpenError&) {
+      ADD_FAILURE() << "open error";
+    } catch (const Exception& E) {
+      EXPECT_STREQ(E.ClassName(), "Exception");
+      EXPECT_EQ(E.Message(), "Error: Egm2008GeoidGrid constructor failed.");
+    }
+  }
+}
+
+TEST_F(Egm2008Fixture, DefaultConstructorReadsBelowTheDataFolder) {
+  const std::string Folder = FFolder.string() + "/";
+  Write(GridBytes({2, 3, 4, 1.0, 1.0}, Plane), "." + GridRelativePath);
+  TConfigurations* const Saved = Configurations;
+  TConfigurations Settings(Folder + "ondavis");
+  Configurations = &Settings;
+  try {
+    TEGM2008FullGrid Grid;
+    EXPECT_EQ(Grid.FileName, Folder + GridRelativePath);
+    EXPECT_EQ(Grid.NCols, 9);
+    EXPECT_FALSE(Grid.UseBilinear);
+  } catch (...) {
+    Configurations = Saved;
+    throw;
+  }
+  Configurations = Saved;
+}
+
+TEST(Egm2008Bytes, SwapBytesReversesEachElement) {
+  TByteArray Bytes = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+  TEGM2008GeoidGrid::SwapBytes(Bytes, 4, 2);
+  EXPECT_EQ(Bytes, (TByteArray{4, 3, 2, 1, 8, 7, 6, 5, 9}));
+  TEGM2008GeoidGrid::SwapBytes(Bytes, 8, 1);
+  EXPECT_EQ(Bytes, (TByteArray{5, 6, 7, 8, 1, 2, 3, 4, 9}));
+  TEGM2008GeoidGrid::SwapBytes(Bytes, 3, 3);
+  EXPECT_EQ(Bytes, (TByteArray{7, 6, 5, 2, 1, 8, 9, 4, 3}));
+  TEGM2008GeoidGrid::SwapBytes(Bytes, 4, 0);
+  EXPECT_EQ(Bytes, (TByteArray{7, 6, 5, 2, 1, 8, 9, 4, 3}));
+  EXPECT_THROW(TEGM2008GeoidGrid::SwapBytes(Bytes, 4, 3), Exception);
+}
+
+// The spline routines, on a grid that only supplies them.
+class Egm2008Spline : public Egm2008Fixture {
+protected:
+  void SetUp() override {
+    Egm2008Fixture::SetUp();
+    FGrid = std::make_unique<TEGM2008FullGrid>(Write(GridBytes({2, 3, 4, 1.0, 1.0}, Plane)));
+  }
+  std::unique_ptr<TEGM2008FullGrid> FGrid;
+};
+
+TEST_F(Egm2008Spline, InitSplineSolvesTheNaturalSpline) {
+  std::array<double, 20> Y{1, 5, 2}, R;
+  R.fill(7);
+  ASSERT_EQ(FGrid->InitSpline(3, Y, R), 0);
+  EXPECT_EQ(R[0], 0);
+  EXPECT_EQ(R[1], (2 - 2 * 5 + 1) * 3 / 2.0);
+  EXPECT_EQ(R[2], 0);
+  EXPECT_EQ(R[3], 7);  // beyond NPoints: untouched
+
+  // Second derivatives of a natural spline satisfy R[m-1] + 4 R[m] + R[m+1] = 6 (second difference).
+  for (int m = 0; m < 20; ++m) Y[m] = std::sin(0.7 * m) * 10;
+  ASSERT_EQ(FGrid->InitSpline(20, Y, R), 0);
+  EXPECT_EQ(R[19], 0);
+  for (int m = 1; m < 19; ++m)
+    EXPECT_NEAR(R[m - 1] + 4 * R[m] + R[m + 1], 6 * (Y[m + 1] - 2 * Y[m] + Y[m - 1]), 1e-12) << m;
+
+  R.fill(7);
+  EXPECT_EQ(FGrid->InitSpline(2, Y, R), 1);
+  EXPECT_EQ(FGrid->InitSpline(21, Y, R), 1);
+  EXPECT_EQ(R[0], 7);
+  std::array<double, 5> Short{};
+  EXPECT_EQ(FGrid->InitSpline(6, Short, R), 1);
+}
+
+TEST_F(Egm2008Spline, SplineEvaluatesInsideAndContinuesStraightOutside) {
+  std::array<double, 20> Y{0, 1, 0}, R;
+  ASSERT_EQ(FGrid->InitSpline(3, Y, R), 0);
+  EXPECT_EQ(R[1], -3);
+  // On [0, 1] the spline is -x^3/2 + 3x/2.
+  EXPECT_EQ(FGrid->spline(3, 0.5, Y, R), 0.6875);
+  EXPECT_EQ(FGrid->spline(3, 0.0, Y, R), Y[0]);
+  EXPECT_EQ(FGrid->spline(3, 2.0, Y, R), Y[2]);
+  EXPECT_EQ(FGrid->spline(3, -1.0, Y, R), Y[0] - ((Y[1] - Y[0]) - R[1] / 6));
+  EXPECT_EQ(FGrid->spline(3, 3.0, Y, R), Y[2] + (R[1] / 6 + (Y[2] - Y[1])));
+}
+
+TEST_F(Egm2008Spline, SplineRaisesItsTwoErrors) {
+  std::array<double, 20> Y{0, 1, 0}, R{};
+  struct TCase {
+    int32_t NPoints;
+    double X;
+    const char* Message;
+  };
+  for (const TCase& Case : {TCase{2, 0.5, "Error: Egm2008GeoidGrid.spline: not enough points"},
+                            TCase{-1, 0.5, "Error: Egm2008GeoidGrid.spline: not enough points"},
+                            TCase{3, NaN, "Error: Egm2008GeoidGrid.spline"},
+                            TCase{21, 0.5, "Error: Egm2008GeoidGrid.spline"}}) {
+    try {
+      FGrid->spline(Case.NPoints, Case.X, Y, R);
+      ADD_FAILURE() << Case.NPoints;
+    } catch (const Exception& E) {
+      EXPECT_EQ(E.Message(), Case.Message);
+    }
+  }
+}
+
+// Interpolation on the 10-degree global grid with node (r, c) = 100 r + c:
+// the result is 100 u + v for fractional row u and column v.
+class Egm2008Global : public Egm2008Fixture {
+protected:
+  void SetUp() override {
+    Egm2008Fixture::SetUp();
+    FGrid = std::make_unique<TEGM2008FullGrid>(Write(GridBytes(Global10, Plane)));
+  }
+  // Status and N of Compute for a point in degrees.
+  std::pair<int32_t, double> At(double LatDegrees, double LonDegrees, bool Bilinear) {
+    FGrid->Latitude = LatDegrees * Deg;
+    FGrid->Longitude = LonDegrees * Deg;
+    FGrid->UseBilinear = Bilinear;
+    FGrid->Undulation = 99;
+    const int32_t Status = FGrid->Compute();
+    return {Status, FGrid->Undulation};
+  }
+  static double Expected(double LatDegrees, double LonDegrees) {
+    return 100 * ((LatDegrees + 90) / 10 + 9) + (LonDegrees / 10 + 9);
+  }
+  std::unique_ptr<TEGM2008FullGrid> FGrid;
+};
+
+TEST_F(Egm2008Global, BothMethodsFindTheRightRowAndColumn) {
+  struct TCase {
+    double Lat, Lon, N;
+  };
+  const TCase Cases[] = {
+      {0, 0, Expected(0, 0)},
+      {37.5, 241.25, Expected(37.5, 241.25)},
+      {90, 0, 2709},             // north pole: the window's top rows are shifted in
+      {-90, 0, 909},             // south pole
+      {90, 360, 2745},           // closing column, not column NBuffer
+      {-90, 360, 945},
+      {-90, 359.99, Expected(-90, 359.99)},
+      {45, -90, Expected(45, 270)},   // west longitudes come round
+      {45, 720, Expected(45, 360)},   // 4 pi becomes 2 pi
+      {45, -360, Expected(45, 0)},    // -2 pi becomes 0
+      {45, 3 * 360 + 15, Expected(45, 15)},
+      {-85, 355, Expected(-85, 355)},
+  };
+  for (const TCase& Case : Cases) {
+    for (bool Bilinear : {false, true}) {
+      SCOPED_TRACE(testing::Message() << Case.Lat << " " << Case.Lon << (Bilinear ? " bilinear" : " spline"));
+      const auto [Status, N] = At(Case.Lat, Case.Lon, Bilinear);
+      EXPECT_EQ(Status, 0);
+      EXPECT_NEAR(N, Case.N, 1e-9);
+    }
+  }
+}
+
+TEST_F(Egm2008Global, ComputeLeavesItsInputsAsTheCallerSetThem) {
+  FGrid->Latitude = 10 * Deg;
+  FGrid->Longitude = -HalfPi;
+  FGrid->Compute();
+  EXPECT_EQ(FGrid->Longitude, -HalfPi);
+  EXPECT_EQ(FGrid->Latitude, 10 * Deg);
+}
+
+TEST_F(Egm2008Global, InvalidPositionsGiveStatusOneAndZero) {
+  const double Inf = std::numeric_limits<double>::infinity();
+  const std::pair<double, double> Cases[] = {
+      {std::nextafter(HalfPi, 4.0), 0}, {std::nextafter(-HalfPi, -4.0), 0}, {2.0, 1.0}, {NaN, 1.0},
+      {0.5, NaN},  {0.5, Inf}, {0.5, -Inf}, {Inf, 0.5}};
+  for (const auto& [Lat, Lon] : Cases) {
+    for (bool Bilinear : {false, true}) {
+      SCOPED_TRACE(testing::Message() << Lat << " " << Lon << (Bilinear ? " bilinear" : " spline"));
+      FGrid->Latitude = Lat, FGrid->Longitude = Lon, FGrid->UseBilinear = Bilinear, FGrid->Undulation = 99;
+      EXPECT_EQ(FGrid->Compute(), 1);
+      EXPECT_EQ(FGrid->Undulation, 0);
+    }
+  }
+}
+
+TEST_F(Egm2008Global, HugeLongitudesEndAsTheirRemainder) {
+  for (double Lon : {1e20, -1e300, 1000 * TwoPi + 0.25}) {
+    for (bool Bilinear : {false, true}) {
+      FGrid->UseBilinear = Bilinear;
+      FGrid->Latitude = 0.3;
+      FGrid->Longitude = Lon;
+      ASSERT_EQ(FGrid->Compute(), 0) << Lon;
+      const double N = FGrid->Undulation;
+      double Reduced = std::fmod(Lon, TwoPi);
+      if (Reduced < 0) Reduced += TwoPi;
+      FGrid->Longitude = Reduced;
+      FGrid->Compute();
+      EXPECT_EQ(N, FGrid->Undulation) << Lon;
+    }
+  }
+}
+
+TEST_F(Egm2008Global, BilinearBlendsTheFourCornersOfTheCell) {
+  // Node values that are not a plane: V00 = 1, V01 = 2, V10 = 4, V11 = 16 in
+  // the cell whose south-west node is (row 20, column 20), at 20 N, 110 E.
+  auto Cell = [](int r, int c) -> float {
+    if (r == 20 && c == 20) return 1;
+    if (r == 20 && c == 21) return 2;
+    if (r == 21 && c == 20) return 4;
+    if (r == 21 && c == 21) return 16;
+    return 0;
+  };
+  TEGM2008FullGrid Grid(Write(GridBytes(Global10, Cell), "cell"));
+  double N;
+  ASSERT_EQ(Grid.BilinearInterpolate(20 * Deg, 110 * Deg, N), 0);
+  EXPECT_NEAR(N, 1, 1e-12);
+  ASSERT_EQ(Grid.BilinearInterpolate(27.5 * Deg, 112.5 * Deg, N), 0);
+  // a0 + a1 x + a2 y + a3 x y with a0 1, a1 1, a2 3, a3 11, x 0.25, y 0.75
+  EXPECT_NEAR(N, 1 + 0.25 + 3 * 0.75 + 11 * 0.25 * 0.75, 1e-12);
+}
+
+TEST_F(Egm2008Global, WindowSizeIsCappedAndBelowThreeFallsBackToBilinear) {
+  // A surface with curvature, so that windows of different size differ.
+  auto Bumpy = [](int r, int c) { return static_cast<float>(std::sin(0.9 * r) * std::cos(0.7 * c) * 30); };
+  TEGM2008FullGrid Grid(Write(GridBytes(Global10, Bumpy), "bumpy"));
+  const double Lat = 12.3 * Deg, Lon = 45.6 * Deg;
+  double N20, N25, N2, NBilinear, N7;
+  ASSERT_EQ(Grid.SplineInterpolate(20, Lat, Lon, N20), 0);
+  ASSERT_EQ(Grid.SplineInterpolate(25, Lat, Lon, N25), 0);
+  ASSERT_EQ(Grid.SplineInterpolate(2, Lat, Lon - TwoPi, N2), 0);
+  ASSERT_EQ(Grid.BilinearInterpolate(Lat, Lon, NBilinear), 0);
+  ASSERT_EQ(Grid.SplineInterpolate(7, Lat, Lon, N7), 0);
+  EXPECT_EQ(N25, N20);
+  EXPECT_EQ(N2, NBilinear);
+  EXPECT_NE(N7, N20);
+  EXPECT_NE(N20, NBilinear);
+}
+
+// A grid that does not reach round the world: 2-row margin, rows -90..-70
+// and columns 0..40 degrees, nodes held up to row 6 (-50) and column 8 (60).
+TEST_F(Egm2008Fixture, NoIndexLeavesASmallGrid) {
+  TEGM2008FullGrid Grid(Write(GridBytes({2, 3, 4, 10.0, 10.0}, Plane)));
+  struct TCase {
+    double Lat, Lon;
+    int32_t Window;
+    int32_t Status;
+    double N;
+  };
+  const double Top = (Grid.LatOrigin + 6 * Grid.DLat) / Deg;  // -50 as the grid computes it
+  const TCase Cases[] = {
+      {Top, 60, 0, 0, 608},            // last row and column held: the cell before them
+      {-65, 35, 0, 0, 100 * 4.5 + 5.5},
+      {-60, 61, 0, 1, 0},              // east of the columns held
+      {-49, 30, 0, 1, 0},              // north of the rows held
+      {-90, 0, 5, 0, 202},             // odd window, shifted inward from the south-west
+      {Top, 60, 5, 0, 608},            // ... and from the north-east
+      {-72.5, 17.5, 4, 0, 100 * 3.75 + 3.75},
+      {-72.5, 17.5, 20, 1, 0},         // a 20 x 20 window does not fit 7 x 9 nodes
+      {-60, 61, 5, 1, 0},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(testing::Message() << Case.Lat << " " << Case.Lon << " window " << Case.Window);
+    double N = 99;
+    const int32_t Status = Case.Window == 0 ? Grid.BilinearInterpolate(Case.Lat * Deg, Case.Lon * Deg, N)
+                                            : Grid.SplineInterpolate(Case.Window, Case.Lat * Deg, Case.Lon * Deg, N);
+    EXPECT_EQ(Status, Case.Status);
+    EXPECT_NEAR(N, Case.N, 1e-9);
+  }
+  int32_t Row = -7, Col = -7;
+  EXPECT_EQ(Grid.GetGridIndex(-60 * Deg, 61 * Deg, Row, Col), 1);
+  EXPECT_EQ(Grid.GetGridIndex(-49 * Deg, 0, Row, Col), 1);
+  EXPECT_EQ(Row, -7);
+  EXPECT_EQ(Grid.GetGridIndex(-95 * Deg, -335 * Deg, Row, Col), 0);  // inside the southern margin
+  EXPECT_EQ(Row, 2);  // truncated toward zero
+  EXPECT_EQ(Col, 4);  // 25 degrees east
+}
