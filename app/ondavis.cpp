@@ -1,0 +1,33 @@
+// The program's entry: settings, splash, the three windows, the message loop,
+// and the shut-down in the reverse order.
+#include <QApplication>
+
+#include "app/importformat.h"
+#include "app/main.h"
+#include "app/platform.h"
+#include "app/splash.h"
+#include "core/appsettings.h"
+
+int main(int argc, char* argv[]) {
+  QApplication Application(argc, argv);
+  RunHandler([] { InitializeAppSettings(QCoreApplication::applicationFilePath().toStdString()); });
+  QCoreApplication::setApplicationName(ApplicationTitle);
+
+  // The splash is painted before the long loading begins; no message loop
+  // runs until the main window is shown.
+  frmSplash = new TfrmSplash();
+  frmSplash->show();
+  QCoreApplication::processEvents();
+  frmSplash->repaint();
+
+  new TfrmMain();  // sets frmMain; loads both models
+  RunHandler([] { frmSpecFormat = new TfrmSpecFormat(); });
+
+  frmMain->show();
+  const int Result = QApplication::exec();
+
+  RunHandler([] { FinalizeAppSettings(); });
+  delete frmSpecFormat;
+  delete frmMain;
+  return Result;
+}

@@ -1,0 +1,201 @@
+#include "app/platform.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <cstdlib>
+#include <exception>
+
+#include "core/appsettings.h"
+#include "core/errors.h"
+
+const QString ApplicationTitle = QStringLiteral("Ondavis v1.06");
+
+TDialogHooks& DialogHooks() {
+  static TDialogHooks Hooks;
+  return Hooks;
+}
+
+void ResetDialogHooks() { DialogHooks() = TDialogHooks(); }
+
+static QWidget* ActiveOwner() { return QApplication::activeWindow(); }
+
+void ShowMessage(const QString& Text) {
+  if (DialogHooks().Message) {
+    DialogHooks().Message(Text);
+    return;
+  }
+  QMessageBox Box(QMessageBox::NoIcon, ApplicationTitle, Text, QMessageBox::Ok, ActiveOwner());
+  Box.exec();
+}
+
+// Abort: the settings object is finalised as on a normal shut-down, then the
+// process ends; the windows go with it.
+[[noreturn]] static void EndProgram() {
+  FinalizeAppSettings();
+  std::exit(EXIT_FAILURE);
+}
+
+void ShowErrorDialog(const QString& Message) {
+  bool GoOn;
+  if (DialogHooks().ErrorDialog) {
+    GoOn = DialogHooks().ErrorDialog(Message);
+  } else {
+    QMessageBox Box(QMessageBox::Critical, ApplicationTitle, Message,
+                    QMessageBox::Ok | QMessageBox::Abort, ActiveOwner());
+    Box.setDefaultButton(QMessageBox::Ok);
+    GoOn = Box.exec() != QMessageBox::Abort;
+  }
+  if (!GoOn) EndProgram();
+}
+
+void RunHandler(const std::function<void()>& Handler) {
+  QString Message;
+  try {
+    Handler();
+    return;
+  } catch (const Exception& E) {
+    Message = QString::fromStdString(E.Message());
+  } catch (const std::exception& E) {
+    Message = QString::fromLocal8Bit(E.what());
+  } catch (...) {
+    Message = QStringLiteral("Unknown error");
+  }
+  ShowErrorDialog(Message);
+}
+
+static QString RunFileDialog(const TFileDialogOptions& Options, QFileDialog::AcceptMode Mode) {
+  QFileDialog Dialog(Options.Parent, Options.Title);
+  Dialog.setAcceptMode(Mode);
+  Dialog.setFileMode(Mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                     : QFileDialog::AnyFile);
+  Dialog.setDefaultSuffix(Options.DefaultSuffix);
+  const QStringList Filters = Options.Filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts);
+  Dialog.setNameFilters(Filters);
+  if (Options.FilterIndex >= 1 && Options.FilterIndex <= Filters.size())
+    Dialog.selectNameFilter(Filters.at(Options.FilterIndex - 1));
+  if (!Options.AskOverwrite) Dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty()) return QString();
+  Options.FilterIndex = static_cast<int>(Filters.indexOf(Dialog.selectedNameFilter())) + 1;
+  return Dialog.selectedFiles().constFirst();
+}
+
+QString ExecuteOpenDialog(const TFileDialogOptions& Options) {
+  if (DialogHooks().OpenFileName) return DialogHooks().OpenFileName(Options);
+  return RunFileDialog(Options, QFileDialog::AcceptOpen);
+}
+
+QString ExecuteSaveDialog(const TFileDialogOptions& Options) {
+  if (DialogHooks().SaveFileName) return DialogHooks().SaveFileName(Options);
+  return RunFileDialog(Options, QFileDialog::AcceptSave);
+}
+
+// The screen cursor is one setting, not a stack: the hourglass replaces
+// whatever cursor is set, and the restore brings back the default arrow.
+void ShowHourglass() {
+  if (QGuiApplication::overrideCursor())
+    QGuiApplication::changeOverrideCursor(Qt::WaitCursor);
+  else
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void RestoreCursor() {
+  while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+}
+
+// ---------------------------------------------------------------------------
+
+TEdit::TEdit(QWidget* Parent) : QLineEdit(Parent) { setMouseTracking(true); }
+
+void TEdit::keyPressEvent(QKeyEvent* Event) {
+  const QString Text = Event->text();
+  if (!OnKeyPress || Text.size() != 1) {
+    QLineEdit::keyPressEvent(Event);
+    return;
+  }
+  QChar Key = Text.at(0);
+  OnKeyPress(Key);
+  if (Key.isNull()) {
+    Event->accept();
+    return;
+  }
+  if (Key == Text.at(0)) {
+    QLineEdit::keyPressEvent(Event);
+    return;
+  }
+  QKeyEvent Changed(Event->type(), Event->key(), Event->modifiers(), QString(Key));
+  QLineEdit::keyPressEvent(&Changed);
+}
+
+void TEdit::mouseMoveEvent(QMouseEvent* Event) {
+  QLineEdit::mouseMoveEvent(Event);
+  if (OnMouseMove) {
+    const QPoint P = Event->position().toPoint();
+    OnMouseMove(Event->modifiers(), P.x(), P.y());
+  }
+}
+
+TPaintBox::TPaintBox(QWidget* Parent) : QWidget(Parent) { setMouseTracking(true); }
+
+void TPaintBox::paintEvent(QPaintEvent*) {
+  if (!OnPaint) return;
+  QPainter Canvas(this);
+  OnPaint(Canvas);
+}
+
+void TPaintBox::mousePressEvent(QMouseEvent* Event) {
+  if (!OnMouseDown) return;
+  const QPoint P = Event->position().toPoint();
+  OnMouseDown(Event->button(), Event->modifiers(), P.x(), P.y());
+}
+
+void TPaintBox::mouseMoveEvent(QMouseEvent* Event) {
+  if (!OnMouseMove) return;
+  const QPoint P = Event->position().toPoint();
+  OnMouseMove(Event->modifiers(), P.x(), P.y());
+}
+
+void TPaintBox::mouseReleaseEvent(QMouseEvent* Event) {
+  if (!OnMouseUp) return;
+  const QPoint P = Event->position().toPoint();
+  OnMouseUp(Event->button(), Event->modifiers(), P.x(), P.y());
+}
+
+TImage::TImage(QWidget* Parent) : QWidget(Parent) {}
+
+void TImage::paintEvent(QPaintEvent*) {
+  if (Picture.isNull()) return;
+  QPainter Canvas(this);
+  Canvas.drawImage(0, 0, Picture);
+}
+
+TStatusBar::TStatusBar(QWidget* Parent, const std::vector<int>& PanelWidths)
+    : QWidget(Parent), FWidths(PanelWidths), FTexts(PanelWidths.size()) {}
+
+void TStatusBar::SetPanelText(int Panel, const QString& Text) {
+  FTexts.at(Panel) = Text;
+  update(PanelRect(Panel));
+}
+
+QRect TStatusBar::PanelRect(int Panel) const {
+  int Left = 0;
+  for (int i = 0; i < Panel; ++i) Left += FWidths.at(i);
+  return QRect(Left, 0, FWidths.at(Panel), height());
+}
+
+void TStatusBar::paintEvent(QPaintEvent* Event) {
+  if (!OnDrawPanel) return;
+  QPainter Canvas(this);
+  for (int i = 0; i < PanelCount(); ++i) {
+    const QRect Rect = PanelRect(i);
+    if (!Rect.intersects(Event->rect())) continue;
+    Canvas.save();
+    Canvas.setClipRect(Rect);
+    OnDrawPanel(Canvas, i, Rect);
+    Canvas.restore();
+  }
+}
