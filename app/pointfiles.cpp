@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <algorithm>
 
 #include "app/importformat.h"
 #include "app/main.h"
@@ -88,6 +89,9 @@ bool TakePointLine(std::string_view Line, int32_t DataOrder, std::string& Joined
 
 TPointImport ImportPointText(std::string_view Text, int32_t DataOrder) {
   TPointImport Result;
+  // One allocation for the list of a large file rather than a regrowth at
+  // every power of two.
+  Result.Lines.reserve(static_cast<size_t>(std::count(Text.begin(), Text.end(), '\n')) + 1);
   int64_t LineNumber = 0;
   std::string Joined;
   size_t Start = 0;
