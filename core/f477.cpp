@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fcntl.h>
 #include <string_view>
 #include <unistd.h>
@@ -132,7 +133,7 @@ void TEGM96Undulation::Create(const std::string& DataFolder) {
   } catch (const EInOutError& E) {
     ReportError(E);
   }
-  ArrangeCoefficientsByOrder();
+  ArrangeCoefficientsByGroup();
 }
 
 // A kept line whose degree or order lies outside 0 <= m <= n would address
@@ -183,15 +184,15 @@ void TEGM96Undulation::ReadPotentialCoefficients(const std::string& FileName) {
   }
 }
 
-void TEGM96Undulation::ArrangeCoefficientsByOrder() {
+void TEGM96Undulation::ArrangeCoefficientsByGroup() {
   for (int32_t m = 0; m <= NMax; ++m) {
-    for (int32_t n = m; n <= NMax; ++n) {
+    for (int32_t n = std::max(m, GroupBodyFrom(m / Lanes)); n <= NMax; ++n) {
       int32_t k = PackedIndex(n, m);
-      int32_t o = OrderIndex(n, m);
-      FPotentialC[o] = PotentialC[k];
-      FPotentialS[o] = PotentialS[k];
-      FCorrectionC[o] = CorrectionC[k];
-      FCorrectionS[o] = CorrectionS[k];
+      int32_t b = BodyIndex(n, m);
+      FPotentialC[b] = PotentialC[k];
+      FPotentialS[b] = PotentialS[k];
+      FCorrectionC[b] = CorrectionC[k];
+      FCorrectionS[b] = CorrectionS[k];
     }
   }
 }
@@ -239,57 +240,43 @@ void TEGM96Undulation::GeocentricRadiusAndGravity(double Lat, double Lon, double
           std::sqrt(1 - EccentricitySquared * S2);
 }
 
+namespace {
+
+// sqrt((n+m-1)(n-m-1)/(2n-3)) and sqrt((2n+1)/((n+m)(n-m))) of the Legendre
+// recursion, from the tables of sqrt(i) and 1/sqrt(i).
+double RecursionV(const double* SqrtN, const double* InvSqrtN, int32_t n, int32_t m) {
+  return (SqrtN[n + m - 1] * SqrtN[n - m - 1]) * InvSqrtN[2 * n - 3];
+}
+double RecursionF(const double* SqrtN, const double* InvSqrtN, int32_t n, int32_t m) {
+  return (SqrtN[2 * n + 1] * InvSqrtN[n + m]) * InvSqrtN[n - m];
+}
+
+}  // namespace
+
 void TEGM96Undulation::BuildSqrtTables() {
   SqrtTablesReady = 1;
   for (int32_t i = 1; i <= 2 * NMax + 1; ++i) {
     SqrtN[i] = std::sqrt(static_cast<double>(i));
     InvSqrtN[i] = 1 / SqrtN[i];
   }
-  for (int32_t m = 0; m <= NMax; ++m) {
-    for (int32_t n = m + 2; n <= NMax; ++n) {
-      FRecursionV[OrderIndex(n, m)] = (SqrtN[n + m - 1] * SqrtN[n - m - 1]) * InvSqrtN[2 * n - 3];
-      FRecursionF[OrderIndex(n, m)] = (SqrtN[2 * n + 1] * InvSqrtN[n + m]) * InvSqrtN[n - m];
-    }
+  for (int32_t t = 0; t <= 2 * NMax; ++t) {
+    SqrtNBackwards[t] = SqrtN[2 * NMax + 1 - t];
+    InvSqrtNBackwards[t] = InvSqrtN[2 * NMax + 1 - t];
   }
 }
 
-namespace {
-
-// Pnm for n = From..NMax of the orders m = M0..M0+Lanes-1 at once, each from
-// its two values below:
+// The point's values on which every Legendre function rests: cos theta and
+// sin theta of the colatitude Theta (radians), the sectoral values
+// Pmm = sqrt((2m+1)/(2m)) sin theta Pm-1,m-1, and sqrt(2n-1) cos theta. The
+// other values are computed as they are summed (SumGroupHead, SumGroupBody)
+// by the column recursion
 //   Pnm = sqrt((2n+1)/((n+m)(n-m))) [sqrt(2n-1) cos theta Pn-1,m
-//                                    - sqrt((n+m-1)(n-m-1)/(2n-3)) Pn-2,m].
-// The orders are independent, so their recursions overlap in the processor
-// instead of each waiting for its own previous value.
-template <int32_t Lanes>
-void RunOrderRecursions(double* const (&P)[Lanes], const double* const (&V)[Lanes],
-                        const double* const (&F)[Lanes], const double* CosThetaSqrt,
-                        int32_t From, int32_t To) {
-  double Last[Lanes], BeforeLast[Lanes];
-  for (int32_t j = 0; j < Lanes; ++j) {
-    Last[j] = P[j][From - 1];
-    BeforeLast[j] = P[j][From - 2];
-  }
-  for (int32_t n = From; n <= To; ++n) {
-    double CU = CosThetaSqrt[n];
-    for (int32_t j = 0; j < Lanes; ++j) {
-      double Value = (CU * Last[j] - V[j][n] * BeforeLast[j]) * F[j][n];
-      P[j][n] = Value;
-      BeforeLast[j] = Last[j];
-      Last[j] = Value;
-    }
-  }
-}
-
-}  // namespace
-
-// LegendreP := Pnm(cos Theta) for every degree and order, Theta the
-// colatitude in radians.
+//                                    - sqrt((n+m-1)(n-m-1)/(2n-3)) Pn-2,m]
+// from Pmm and Pm+1,m = sqrt(2m+3) cos theta Pmm.
 void TEGM96Undulation::LegendreFunctions(double Theta) {
   if (SqrtTablesReady == 0) BuildSqrtTables();
   CosTheta = std::cos(Theta);
   SinTheta = std::sin(Theta);
-  // Pmm = sqrt((2m+1)/(2m)) sin theta Pm-1,m-1.
   SectoralP[1] = 1;
   SectoralP[2] = SinTheta * SqrtN[3];
   for (int32_t j = 3; j <= NMax + 1; ++j) {
@@ -297,41 +284,8 @@ void TEGM96Undulation::LegendreFunctions(double Theta) {
     SectoralP[j] = ((SqrtN[2 * d + 1] * InvSqrtN[2 * d]) * SinTheta) * SectoralP[j - 1];
   }
   for (int32_t i = 2; i <= NMax + 1; ++i) CosThetaSqrt[i] = SqrtN[2 * i - 1] * CosTheta;
-
-  // Each order starts with Pmm and Pm+1,m = sqrt(2m+3) cos theta Pmm, then
-  // recurses. The orders run in groups of Lanes; a group's recursions run
-  // together from the first degree at which every order of the group has
-  // its two starting values.
-  constexpr int32_t Lanes = 8;
-  for (int32_t M0 = 0; M0 <= NMax; M0 += Lanes) {
-    int32_t GroupEnd = std::min(M0 + Lanes - 1, NMax);
-    bool FullGroup = GroupEnd - M0 + 1 == Lanes;
-    int32_t CommonFrom = FullGroup ? std::min(GroupEnd + 2, NMax + 1) : NMax + 1;
-    for (int32_t m = M0; m <= GroupEnd; ++m) {
-      // Pointers by degree: P[n] is the value of degree n of this order.
-      double* P = LegendreP.data() + OrderIndex(m, m) - m;
-      const double* V = FRecursionV.data() + OrderIndex(m, m) - m;
-      const double* F = FRecursionF.data() + OrderIndex(m, m) - m;
-      P[m] = SectoralP[m + 1];
-      if (m + 1 > NMax) continue;
-      P[m + 1] = CosThetaSqrt[m + 2] * P[m];
-      for (int32_t n = m + 2; n < CommonFrom; ++n) {
-        P[n] = (CosThetaSqrt[n] * P[n - 1] - V[n] * P[n - 2]) * F[n];
-      }
-    }
-    if (FullGroup && CommonFrom <= NMax) {
-      double* P[Lanes];
-      const double* V[Lanes];
-      const double* F[Lanes];
-      for (int32_t j = 0; j < Lanes; ++j) {
-        int32_t m = M0 + j;
-        P[j] = LegendreP.data() + OrderIndex(m, m) - m;
-        V[j] = FRecursionV.data() + OrderIndex(m, m) - m;
-        F[j] = FRecursionF.data() + OrderIndex(m, m) - m;
-      }
-      RunOrderRecursions<Lanes>(P, V, F, CosThetaSqrt.data(), CommonFrom, NMax);
-    }
-  }
+  P10 = CosThetaSqrt[2] * SectoralP[1];
+  P11 = SectoralP[2];
 }
 
 // SinMLambda, CosMLambda := sin(m Lon), cos(m Lon), m = 1..NMax, by the
@@ -349,42 +303,122 @@ void TEGM96Undulation::SinCosMLambda(double Lon) {
   }
 }
 
-namespace {
-
-// Adds the terms of one order m to the sums of the degrees n = From..NMax;
-// the arrays are indexed by degree. Each degree's sums take their orders in
-// ascending order, as the orders are added one after another.
-void AddOrderTerms(double SinM, double CosM, const double* __restrict P,
-                   const double* __restrict HC, const double* __restrict HS,
-                   const double* __restrict CC, const double* __restrict CS,
-                   double* __restrict Sum, double* __restrict SumC, int32_t From, int32_t To) {
-  for (int32_t n = From; n <= To; ++n) {
-    double TempC = CS[n] * SinM + CC[n] * CosM;
-    double Temp = HS[n] * SinM + HC[n] * CosM;
-    SumC[n] = P[n] * TempC + SumC[n];
-    Sum[n] = P[n] * Temp + Sum[n];
+// The degrees below GroupBodyFrom(g) of group g, where its orders start one
+// after another: each order's values as the recursion gives them, added to
+// the sums of their degree in ascending order.
+void TEGM96Undulation::SumGroupHead(int32_t g) {
+  const int32_t M0 = g * Lanes;
+  const int32_t GroupEnd = std::min(M0 + Lanes - 1, NMax);
+  const int32_t HeadEnd = std::min(GroupBodyFrom(g) - 1, NMax);
+  for (int32_t n = M0; n <= HeadEnd; ++n) {
+    for (int32_t m = M0; m <= std::min(n, GroupEnd); ++m) {
+      double& Last = HeadLast[m - M0];
+      double& BeforeLast = HeadBeforeLast[m - M0];
+      double P;
+      if (n == m) {
+        P = SectoralP[m + 1];
+      } else if (n == m + 1) {
+        P = CosThetaSqrt[m + 2] * Last;
+      } else {
+        P = (CosThetaSqrt[n] * Last - RecursionV(SqrtN.data(), InvSqrtN.data(), n, m) * BeforeLast) *
+            RecursionF(SqrtN.data(), InvSqrtN.data(), n, m);
+      }
+      BeforeLast = Last;
+      Last = P;
+      if (n < 2) continue;
+      int32_t k = PackedIndex(n, m);
+      if (m == 0) {
+        DegreeSum[n] = P * PotentialC[k];
+        DegreeSumC[n] = P * CorrectionC[k];
+      } else {
+        double TempC = CorrectionS[k] * SinMLambda[m] + CorrectionC[k] * CosMLambda[m];
+        double Temp = PotentialS[k] * SinMLambda[m] + PotentialC[k] * CosMLambda[m];
+        DegreeSumC[n] = P * TempC + DegreeSumC[n];
+        DegreeSum[n] = P * Temp + DegreeSum[n];
+      }
+    }
   }
 }
 
+namespace {
+
+// Lanes values computed at once (a group's orders at one degree).
+using TLaneVector = double __attribute__((vector_size(8 * sizeof(double))));
+
+void Load(TLaneVector& To, const double* From) { std::memcpy(&To, From, sizeof To); }
+
 }  // namespace
 
-// N (m) from LegendreP, SinMLambda and CosMLambda, the normal gravity Gamma
-// (m/s^2) and the geocentric radius R (m): the potential sum over degrees
-// 2..NMax with its (a/r)^n factors, the correction sum over degrees 0..NMax.
-double TEGM96Undulation::ComputeUndulation(double Gamma, double R) {
-  // Pointers by degree into the arrays by order.
-  auto AtOrder = [](TOrderArray& A, int32_t m) { return A.data() + OrderIndex(m, m) - m; };
-  const double* P0 = AtOrder(LegendreP, 0);
-  const double* HC0 = AtOrder(FPotentialC, 0);
-  const double* CC0 = AtOrder(FCorrectionC, 0);
-  for (int32_t n = 2; n <= NMax; ++n) {
-    DegreeSum[n] = P0[n] * HC0[n];
-    DegreeSumC[n] = P0[n] * CC0[n];
+// The degrees from GroupBodyFrom(g) on of a full group g: the Lanes orders
+// recurse side by side, and their terms are added to each degree's sums in
+// ascending order. In the first group order 0 starts the sums.
+template <bool FirstGroup>
+void TEGM96Undulation::SumGroupBody(int32_t g) {
+  static_assert(sizeof(TLaneVector) == Lanes * sizeof(double));
+  const int32_t M0 = g * Lanes;
+  const int32_t From = GroupBodyFrom(g);
+  const int32_t Back = 2 * NMax + 1;  // SqrtNBackwards[Back - i] = SqrtN[i]
+  TLaneVector Last, BeforeLast, SinM, CosM;
+  Load(Last, HeadLast.data());
+  Load(BeforeLast, HeadBeforeLast.data());
+  Load(SinM, SinMLambda.data() + M0);
+  Load(CosM, CosMLambda.data() + M0);
+  const int32_t Start = BodyIndex(From, M0);
+  const double* HC = FPotentialC.data() + Start;
+  const double* HS = FPotentialS.data() + Start;
+  const double* CC = FCorrectionC.data() + Start;
+  const double* CS = FCorrectionS.data() + Start;
+  for (int32_t n = From; n <= NMax; ++n) {
+    // Lane j holds order m = M0 + j: sqrt(n+m-1), sqrt(n-m-1), 1/sqrt(n+m), 1/sqrt(n-m).
+    TLaneVector SqrtSumLess1, SqrtDiffLess1, InvSqrtSum, InvSqrtDiff;
+    Load(SqrtSumLess1, SqrtN.data() + n + M0 - 1);
+    Load(SqrtDiffLess1, SqrtNBackwards.data() + Back - (n - M0 - 1));
+    Load(InvSqrtSum, InvSqrtN.data() + n + M0);
+    Load(InvSqrtDiff, InvSqrtNBackwards.data() + Back - (n - M0));
+    TLaneVector V = (SqrtSumLess1 * SqrtDiffLess1) * InvSqrtN[2 * n - 3];
+    TLaneVector F = (SqrtN[2 * n + 1] * InvSqrtSum) * InvSqrtDiff;
+    TLaneVector P = (CosThetaSqrt[n] * Last - V * BeforeLast) * F;
+    BeforeLast = Last;
+    Last = P;
+    TLaneVector VC, VS, VHC, VHS;
+    Load(VC, CC);
+    Load(VS, CS);
+    Load(VHC, HC);
+    Load(VHS, HS);
+    TLaneVector TermC = P * (VS * SinM + VC * CosM);
+    TLaneVector Term = P * (VHS * SinM + VHC * CosM);
+    double SumC = DegreeSumC[n];
+    double Sum = DegreeSum[n];
+    int32_t j = 0;
+    if constexpr (FirstGroup) {
+      SumC = P[0] * CC[0];
+      Sum = P[0] * HC[0];
+      j = 1;
+    }
+    for (; j < Lanes; ++j) {
+      SumC = TermC[j] + SumC;
+      Sum = Term[j] + Sum;
+    }
+    DegreeSumC[n] = SumC;
+    DegreeSum[n] = Sum;
+    HC += Lanes, HS += Lanes, CC += Lanes, CS += Lanes;
   }
-  for (int32_t m = 1; m <= NMax; ++m) {
-    AddOrderTerms(SinMLambda[m], CosMLambda[m], AtOrder(LegendreP, m), AtOrder(FPotentialC, m),
-                  AtOrder(FPotentialS, m), AtOrder(FCorrectionC, m), AtOrder(FCorrectionS, m),
-                  DegreeSum.data(), DegreeSumC.data(), std::max(m, 2), NMax);
+}
+
+// N (m) from the point's Legendre values, SinMLambda and CosMLambda, the
+// normal gravity Gamma (m/s^2) and the geocentric radius R (m): the potential
+// sum over degrees 2..NMax with its (a/r)^n factors, the correction sum over
+// degrees 0..NMax.
+double TEGM96Undulation::ComputeUndulation(double Gamma, double R) {
+  for (int32_t g = 0; g < GroupCount; ++g) {
+    SumGroupHead(g);
+    bool FullGroup = g * Lanes + Lanes - 1 <= NMax;
+    if (!FullGroup || GroupBodyFrom(g) > NMax) continue;
+    if (g == 0) {
+      SumGroupBody<true>(g);
+    } else {
+      SumGroupBody<false>(g);
+    }
   }
 
   double AR = SemiMajorAxis / R;
@@ -397,8 +431,6 @@ double TEGM96Undulation::ComputeUndulation(double Gamma, double R) {
     A = DegreeSum[n] * ARN + A;
   }
   // Degrees 0 and 1 of the correction; P00 = 1.
-  double P10 = LegendreP[OrderIndex(1, 0)];
-  double P11 = LegendreP[OrderIndex(1, 1)];
   const int32_t k00 = PackedIndex(0, 0), k10 = PackedIndex(1, 0), k11 = PackedIndex(1, 1);
   AC = P11 * (CorrectionS[k11] * SinMLambda[1] + CorrectionC[k11] * CosMLambda[1]) +
        (P10 * CorrectionC[k10] + (AC + CorrectionC[k00]));

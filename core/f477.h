@@ -77,19 +77,27 @@ public:
   TPackedArray PotentialS{};
 
 private:
-  // Entries of degree n, order m arranged order after order: the orders
-  // follow one another, and within an order the degrees n = m..NMax, at
-  // OrderIndex(n, m). One order of the Legendre recursion and one order of
-  // the sums then each run over contiguous memory.
-  using TOrderArray = std::array<double, NPacked>;
-  static constexpr int32_t OrderIndex(int32_t n, int32_t m) {
-    return m * (NMax + 1) - m * (m - 1) / 2 + (n - m);
+  // The orders are taken in groups of Lanes: order m lies in group m / Lanes.
+  // From degree GroupBodyFrom(g) on, every order of group g has its two
+  // starting Legendre values, so the group's orders recurse side by side; its
+  // coefficients of those degrees are stored degree by
+  // degree, the Lanes orders of each degree together, at BodyIndex(n, m).
+  // That keeps the values of one degree in one place in memory and lets the
+  // orders' independent recursions overlap in the processor.
+  static constexpr int32_t Lanes = 8;
+  static constexpr int32_t GroupCount = (NMax + 1 + Lanes - 1) / Lanes;
+  static constexpr int32_t GroupBodyFrom(int32_t g) { return g * Lanes + Lanes + 1; }
+  static constexpr int32_t BodyIndex(int32_t n, int32_t m) {
+    int32_t Start = 0;
+    for (int32_t g = 0; g < m / Lanes; ++g) Start += (NMax + 1 - GroupBodyFrom(g)) * Lanes;
+    return Start + (n - GroupBodyFrom(m / Lanes)) * Lanes + m % Lanes;
   }
+  using TBodyArray = std::array<double, NPacked>;
 
   void Create(const std::string& DataFolder);
   void ReadCorrectionCoefficients(const std::string& FileName);
   void ReadPotentialCoefficients(const std::string& FileName);
-  void ArrangeCoefficientsByOrder();
+  void ArrangeCoefficientsByGroup();
   void ReportError(const Exception& E) const;
 
   // Steps of Compute.
@@ -99,35 +107,44 @@ private:
   void BuildSqrtTables();
   void LegendreFunctions(double Theta);
   void SinCosMLambda(double Lon);
+  void SumGroupHead(int32_t g);
+  template <bool FirstGroup>
+  void SumGroupBody(int32_t g);
   double ComputeUndulation(double Gamma, double R);
 
   TMessageHook FShowMessage;
 
-  // The coefficients by order (copies of the four packed arrays above).
-  TOrderArray FPotentialC{};
-  TOrderArray FPotentialS{};
-  TOrderArray FCorrectionC{};
-  TOrderArray FCorrectionS{};
+  // The coefficients of the group bodies (copies of the packed arrays).
+  TBodyArray FPotentialC{};
+  TBodyArray FPotentialS{};
+  TBodyArray FCorrectionC{};
+  TBodyArray FCorrectionS{};
 
   // Square roots, built by the first Compute: entry i holds sqrt(i) and
   // 1/sqrt(i), i = 1..2 NMax + 1.
   std::array<double, 2 * NMax + 2> SqrtN{};
   std::array<double, 2 * NMax + 2> InvSqrtN{};
   int32_t SqrtTablesReady = 0;
-  // The point-independent factors of the Legendre recursion, built with the
-  // square roots from them, by order, for n >= m + 2:
-  // FRecursionV = sqrt((n+m-1)(n-m-1)/(2n-3)), FRecursionF = sqrt((2n+1)/((n+m)(n-m))).
-  TOrderArray FRecursionV{};
-  TOrderArray FRecursionF{};
+  // The same tables backwards: entry t holds sqrt(2 NMax + 1 - t) and its
+  // inverse, so that a group's orders find sqrt(n-m-1) and 1/sqrt(n-m) side
+  // by side.
+  std::array<double, 2 * NMax + 2> SqrtNBackwards{};
+  std::array<double, 2 * NMax + 2> InvSqrtNBackwards{};
 
   // Work of one synthesis.
   double CosTheta = 0;  // of the geocentric colatitude
   double SinTheta = 0;
-  std::array<double, NMax + 2> SectoralP{};  // entry n+1 holds Pnn, n = 0..NMax
+  std::array<double, NMax + 2> SectoralP{};     // entry n+1 holds Pnn, n = 0..NMax
   std::array<double, NMax + 2> CosThetaSqrt{};  // entry i holds sqrt(2i-1) cos theta
-  TOrderArray LegendreP{};                      // Pnm at OrderIndex(n, m)
+  double P10 = 0;                               // P of degree 1, orders 0 and 1
+  double P11 = 0;
   std::array<double, NMax + 1> SinMLambda{};    // entry m holds sin(m lambda), m = 1..NMax
   std::array<double, NMax + 1> CosMLambda{};
-  std::array<double, NMax + 1> DegreeSum{};     // potential sum of degree n over its orders
-  std::array<double, NMax + 1> DegreeSumC{};    // correction sum of degree n
+  // Per degree n: the potential and correction sums over the orders so far.
+  std::array<double, NMax + 1> DegreeSum{};
+  std::array<double, NMax + 1> DegreeSumC{};
+  // Per group: the last two Legendre values of each order at the end of the
+  // group's head, where its body goes on.
+  std::array<double, Lanes> HeadLast{};
+  std::array<double, Lanes> HeadBeforeLast{};
 };
