@@ -168,6 +168,8 @@ TEST(ParseFloat, AcceptedTexts) {
       {"1e+", 1.0},  // an exponent letter with only a sign is exponent 0
       {".", 0.0},    // a mantissa without digits is zero
       {"+.", 0.0},
+      {"+.e5", 0.0},
+      {"0e99999", 0.0},
       {"1E308", 1e308},
       {"1e400", inf},  // too large: infinity with the sign
       {"-1e400", -inf},
