@@ -69,8 +69,9 @@ public:
   double Longitude = 0;   // degrees, set before Compute
   double Undulation = 0;  // metres, written by Compute
 
-  // The coefficients as read (entries by PackedIndex); PotentialC without the
-  // ellipsoid's even zonal terms.
+  // The coefficients as the constructor read them (entries by PackedIndex),
+  // PotentialC without the ellipsoid's even zonal terms. Compute works on its
+  // own arrangement of them, made by the constructor: they are for reading.
   TPackedArray CorrectionC{};
   TPackedArray CorrectionS{};
   TPackedArray PotentialC{};
@@ -131,7 +132,8 @@ private:
   std::array<double, 2 * NMax + 2> SqrtNBackwards{};
   std::array<double, 2 * NMax + 2> InvSqrtNBackwards{};
 
-  // Work of one synthesis.
+  // Work of one synthesis. The Legendre values themselves are never stored:
+  // each is added to its degree's sums as soon as the recursion gives it.
   double CosTheta = 0;  // of the geocentric colatitude
   double SinTheta = 0;
   std::array<double, NMax + 2> SectoralP{};     // entry n+1 holds Pnn, n = 0..NMax
