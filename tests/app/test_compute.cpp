@@ -1,0 +1,485 @@
+// Point entry, Compute and point navigation through the main window: typing
+// into the edits and clicking the buttons, with the real model files.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/main.h"
+#include "app/platform.h"
+#include "core/egm2008_full_grid.h"
+#include "core/utilities.h"
+
+namespace {
+
+// One main window for every test of this file: it loads both models.
+TfrmMain& Window() {
+  static TfrmMain* W = [] {
+    auto* Made = new TfrmMain();
+    Made->show();
+    (void)QTest::qWaitForWindowExposed(Made);
+    return Made;
+  }();
+  return *W;
+}
+
+// Clears Edit and types Text into it key by key.
+void Type(TEdit* Edit, const QString& Text) {
+  Edit->setText(QString());
+  Edit->setFocus();
+  QTest::keyClicks(Edit, Text);
+}
+
+std::string Text(const QLineEdit* Edit) { return Edit->text().toStdString(); }
+
+class ComputeTest : public ::testing::Test {
+protected:
+  TfrmMain& W = Window();
+  QStringList Messages;
+  QStringList Errors;
+
+  void SetUp() override {
+    ResetDialogHooks();
+    DialogHooks().Message = [this](const QString& T) { Messages << T; };
+    DialogHooks().ErrorDialog = [this](const QString& T) {
+      Errors << T;
+      return true;
+    };
+    W.FLines.clear();
+    W.FPointsLoaded = 0;
+    W.FDataOrder = doNE;
+    W.FGrid->DataOrder = doNE;
+    W.FGrid->FillFromList(W.FLines);
+    W.FCurrentIndex = 0;
+    W.cmbGeoidModel->setCurrentIndex(1);
+    for (TEdit* E : {W.txtLat, W.txtLong, W.txtEllHi, W.txtVardel, W.txtMslHi}) E->setText(QString());
+    ClearDialogs();
+  }
+  void TearDown() override { ResetDialogHooks(); }
+
+  void ClearDialogs() {
+    Messages.clear();
+    Errors.clear();
+  }
+  void Enter(const QString& Lat, const QString& Long, const QString& Height = QString()) {
+    Type(W.txtLat, Lat);
+    Type(W.txtLong, Long);
+    Type(W.txtEllHi, Height);
+    ClearDialogs();
+  }
+  void Compute() { QTest::mouseClick(W.cmdCompute, Qt::LeftButton); }
+  // The N that the model of item Model gives at (Lat, Lon), as Compute shows it.
+  double N(int Model, double Lat, double Lon) {
+    return Model == 1 ? W.ComputeEGM2008At(Lat, Lon) : W.ComputeEGM96At(Lat, Lon);
+  }
+};
+
+// ---- The typed point ------------------------------------------------------
+
+TEST_F(ComputeTest, ReproducesThePublishedValuesWithBothModels) {
+  const struct {
+    int Model;
+    const char *Lat, *Long;
+    double N;
+  } Cases[] = {
+      {0, "38.6281550", "269.7791550", -31.629},  {0, "-14.6212170", "305.0211140", -2.966},
+      {0, "46.8743190", "102.4487290", -43.572},  {0, "-23.6174460", "133.8747120", 15.868},
+      {0, "38.6254730", "359.9995000", 50.065},   {0, "-0.4667440", "0.0023000", 17.330},
+      {1, "37", "241", -26.151},                  {1, "37", "-119", -26.151},
+      {1, "36", "242.983333", -29.170},           {1, "90", "0", 14.899},
+      {1, "-90", "0", -30.150},                   {1, "-90", "359.983333", -30.150},
+  };
+  for (const auto& C : Cases) {
+    W.cmbGeoidModel->setCurrentIndex(C.Model);
+    Enter(C.Lat, C.Long);
+    Compute();
+    const double Shown = ParseFloat(Text(W.txtVardel));
+    // The box shows four decimals; the published value has three.
+    EXPECT_NEAR(Shown, C.N, 0.0005 + 0.00005) << C.Model << ": " << C.Lat << ", " << C.Long;
+    EXPECT_TRUE(Messages.isEmpty() && Errors.isEmpty());
+  }
+}
+
+TEST_F(ComputeTest, ReadsDegreesMinutesSecondsAndTheHeight) {
+  const double Lat = (13 + 45.0 / 60) + 30.5 / 3600;
+  const double Lon = (100 + 30.0 / 60) + 15.0 / 3600;
+  for (int Model : {0, 1}) {
+    W.cmbGeoidModel->setCurrentIndex(Model);
+    W.FHasResult = false;
+    Enter("13 45 30.5", "100 30 15", "250.5");
+    Compute();
+    const double Expected = N(Model, Lat, Lon);
+    EXPECT_EQ(Text(W.txtVardel), FormatFixed(Expected, 4, 8)) << Model;
+    EXPECT_EQ(Text(W.txtMslHi), FormatFixed(250.5 - Expected, 3, 8)) << Model;
+    EXPECT_TRUE(W.FHasResult);
+    EXPECT_EQ(W.FMarkerNew, W.LatLonToPixel(static_cast<float>(Lon), static_cast<float>(Lat)));
+    EXPECT_EQ(W.FMarkerOld, W.FMarkerNew);
+    EXPECT_TRUE(Messages.isEmpty() && Errors.isEmpty());
+  }
+  // The EGM2008 computation of the typed point is the spline, whatever the
+  // map's read-out left.
+  W.FEGM2008->UseBilinear = true;
+  Compute();
+  EXPECT_FALSE(W.FEGM2008->UseBilinear);
+}
+
+TEST_F(ComputeTest, AnUnreadableCoordinateGivesOneMessageAndChangesNothing) {
+  const struct {
+    const char *Lat, *Long, *Message;
+  } Cases[] = {
+      {"", "20", "Input latitude is not valid."},
+      {"10", "", "Input longitude is not valid."},
+      {"", "", "Input latitude/longitufe is not valid."},
+      {"12-", "20", "Input latitude is not valid."},
+  };
+  W.txtVardel->setText("keep");
+  W.txtMslHi->setText("keep too");
+  W.FLines = {"10,20"};
+  W.FPointsLoaded = 1;
+  W.FHasResult = false;
+  const TIntPoint Marker = W.FMarkerNew;
+  for (const auto& C : Cases) {
+    W.txtLat->setText(C.Lat);
+    W.txtLong->setText(C.Long);
+    W.txtEllHi->setText("100");
+    ClearDialogs();
+    Compute();
+    EXPECT_EQ(Messages, QStringList{C.Message}) << C.Lat << " / " << C.Long;
+    EXPECT_TRUE(Errors.isEmpty());
+    EXPECT_EQ(Text(W.txtVardel), "keep");
+    EXPECT_EQ(Text(W.txtMslHi), "keep too");
+    EXPECT_EQ(W.FLines, std::vector<std::string>{"10,20"});
+    EXPECT_FALSE(W.FHasResult);
+    EXPECT_EQ(W.FMarkerNew, Marker);
+  }
+}
+
+TEST_F(ComputeTest, FourWordsOrMoreAreRejectedAndNothingIsComputed) {
+  W.txtVardel->setText("keep");
+  W.txtMslHi->setText("keep too");
+  W.FLines = {"10,20"};
+  W.FPointsLoaded = 1;
+  W.FHasResult = false;
+  const struct {
+    const char *Lat, *Long, *Height;
+  } Cases[] = {{"1 2 3 4", "20", ""}, {"10", "-1 2 3 4 5", ""}, {"10", "20", "1 2 3 4"}};
+  for (const auto& C : Cases) {
+    W.txtLat->setText(C.Lat);
+    W.txtLong->setText(C.Long);
+    W.txtEllHi->setText(C.Height);  // pasted: the filter takes no blank here
+    ClearDialogs();
+    Compute();
+    ASSERT_EQ(Errors.size(), 1) << C.Lat << " / " << C.Long << " / " << C.Height;
+    EXPECT_TRUE(Errors[0].contains("at most degrees, minutes and seconds")) << Errors[0].toStdString();
+    EXPECT_TRUE(Messages.isEmpty());
+    EXPECT_EQ(Text(W.txtVardel), "keep");
+    EXPECT_EQ(Text(W.txtMslHi), "keep too");
+    EXPECT_EQ(W.FLines, std::vector<std::string>{"10,20"});
+    EXPECT_FALSE(W.FHasResult);
+  }
+}
+
+TEST_F(ComputeTest, AWordThatIsNoNumberEndsTheClickInTheErrorDialog) {
+  W.txtVardel->setText("keep");
+  W.txtLat->setText("12  30");
+  W.txtLong->setText("20");
+  ClearDialogs();
+  Compute();
+  EXPECT_EQ(Errors, QStringList{"\"\" is an invalid float"});
+  EXPECT_EQ(Text(W.txtVardel), "keep");
+}
+
+TEST_F(ComputeTest, TheOrthometricHeightNeedsAValidHeight) {
+  W.cmbGeoidModel->setCurrentIndex(0);
+  W.txtMslHi->setText("previous");
+  Enter("10", "20");
+  Compute();
+  const double N10 = N(0, 10, 20);
+  EXPECT_EQ(Text(W.txtVardel), FormatFixed(N10, 4, 8));
+  EXPECT_EQ(Text(W.txtMslHi), "previous");
+  W.txtEllHi->setText("100 30");  // only pasting brings a blank here
+  Compute();
+  EXPECT_EQ(Text(W.txtMslHi), FormatFixed(100.5 - N10, 3, 8));
+  W.txtEllHi->setText(".");
+  W.txtMslHi->setText("previous");
+  Compute();
+  EXPECT_EQ(Text(W.txtMslHi), "previous");
+}
+
+TEST_F(ComputeTest, CoordinatesOutOfRangeGoToTheEngineAsRead) {
+  for (int Model : {0, 1}) {
+    W.cmbGeoidModel->setCurrentIndex(Model);
+    Enter("95", "-200");
+    Compute();
+    EXPECT_TRUE(Messages.isEmpty() && Errors.isEmpty()) << Model;
+    EXPECT_EQ(Text(W.txtVardel), FormatFixed(N(Model, 95, -200), 4, 8)) << Model;
+  }
+}
+
+// ---- Entering the texts -----------------------------------------------------
+
+TEST_F(ComputeTest, KeyFiltersOfTheEdits) {
+  const struct {
+    TEdit* TfrmMain::*Edit;
+    const char* Before;
+    int Caret;
+    Qt::Key Key;
+    char Character;
+    const char* After;
+  } Cases[] = {
+      {&TfrmMain::txtLat, "", 0, Qt::Key_Minus, '-', "-"},
+      {&TfrmMain::txtLat, "-1", 0, Qt::Key_Minus, '-', "-1"},   // a second minus
+      {&TfrmMain::txtLat, "12", 1, Qt::Key_Minus, '-', "12"},   // only in front
+      {&TfrmMain::txtLong, "12", 0, Qt::Key_Minus, '-', "-12"},
+      {&TfrmMain::txtLat, "1.5", 3, Qt::Key_Period, '.', "1.5"},
+      {&TfrmMain::txtLong, "12", 2, Qt::Key_Space, ' ', "12 "},
+      {&TfrmMain::txtEllHi, "12", 2, Qt::Key_Space, ' ', "12"},
+      {&TfrmMain::txtEllHi, "12", 2, Qt::Key_Period, '.', "12."},
+      {&TfrmMain::txtLat, "12", 2, Qt::Key_A, 'a', "12"},
+      {&TfrmMain::txtLong, "12", 2, Qt::Key_A, 'a', "12"},
+      {&TfrmMain::txtEllHi, "12", 2, Qt::Key_A, 'a', "12"},
+      {&TfrmMain::txtLat, "12", 2, Qt::Key_Backspace, '\b', "12"},
+      {&TfrmMain::txtLong, "12", 2, Qt::Key_Backspace, '\b', "12"},
+      {&TfrmMain::txtEllHi, "12", 2, Qt::Key_Backspace, '\b', "12"},
+      {&TfrmMain::txtLat, "12", 0, Qt::Key_Delete, 0, "2"},  // deletes, types nothing
+  };
+  for (const auto& C : Cases) {
+    TEdit* E = W.*C.Edit;
+    E->setText(C.Before);
+    E->setFocus();
+    E->setCursorPosition(C.Caret);
+    QTest::keyClick(E, C.Key, Qt::NoModifier);
+    EXPECT_EQ(Text(E), C.After) << E->objectName().toStdString() << " \"" << C.Before << "\" + "
+                                << int(C.Character);
+  }
+}
+
+TEST_F(ComputeTest, ASelectionHoldingTheMinusStillRefusesASecondOne) {
+  W.txtLat->setText("-12");
+  W.txtLat->setSelection(0, 3);
+  QTest::keyClick(W.txtLat, Qt::Key_Minus);
+  EXPECT_EQ(Text(W.txtLat), "-12");
+}
+
+TEST_F(ComputeTest, TheChangeHandlersReportAnInvalidText) {
+  W.txtLat->setText("12");
+  ClearDialogs();
+  W.txtLat->setFocus();
+  W.txtLat->selectAll();
+  QTest::keyClick(W.txtLat, Qt::Key_Delete);
+  EXPECT_EQ(Messages, QStringList{" is invalid number."});
+  ClearDialogs();
+  QTest::keyClick(W.txtLat, Qt::Key_Period);
+  EXPECT_EQ(Text(W.txtLat), ".");
+  EXPECT_EQ(Messages, QStringList{". is invalid number."});
+  ClearDialogs();
+  W.txtLong->setText(" abc ");  // pasted text skips the key filter
+  EXPECT_EQ(Messages, QStringList{" abc  is invalid number."});
+  W.txtLong->setText(QString());
+  ClearDialogs();
+  QTest::keyClicks(W.txtLong, "-99 22 48.1421");
+  EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
+}
+
+TEST_F(ComputeTest, TheEditsPutTheirExamplesOnPanelZero) {
+  const auto MoveOver = [](QWidget* Edit) {
+    QMouseEvent Move(QEvent::MouseMove, QPointF(5, 5), Edit->mapToGlobal(QPointF(5, 5)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(Edit, &Move);
+  };
+  MoveOver(W.txtLong);
+  EXPECT_EQ(W.stbMain->PanelText(0), "eg. 99.125524 or 99 20.2542 or -99 22 48.1421");
+  MoveOver(W.txtLat);
+  EXPECT_EQ(W.stbMain->PanelText(0), "eg. -12.235525 or 12 20.2542 or -12 20 28.52");
+  MoveOver(W.txtEllHi);
+  EXPECT_EQ(W.stbMain->PanelText(0), "eg. -12.235525 or 12 20.2542 or -12 20 28.52");
+}
+
+TEST_F(ComputeTest, TheModelBoxTakesOnlyItsTwoItems) {
+  EXPECT_FALSE(W.cmbGeoidModel->isEditable());
+  EXPECT_EQ(W.cmbGeoidModel->count(), 2);
+  W.cmbGeoidModel->setFocus();
+  QTest::keyClicks(W.cmbGeoidModel, "xyz 123");
+  const int Model = W.cmbGeoidModel->currentIndex();
+  EXPECT_TRUE(Model == 0 || Model == 1) << Model;
+}
+
+// ---- The batch over the point list ------------------------------------------
+
+struct TBatchCase {
+  int32_t DataOrder;
+  std::vector<std::string> Lines;  // as the import stores them
+  int32_t Lat, Lon, Height;        // field indexes; Height -1 when none
+  int32_t Fields;                  // fields of a line after Compute
+};
+
+const TBatchCase BatchCases[] = {
+    {doNE, {"10,20", "-33.5,151.25", "45,-100"}, 0, 1, -1, 3},
+    {doPNE, {"A1,10,20", "\"pt 2\",-33.5,151.25", "C3,45,-100"}, 1, 2, -1, 4},
+    {doPNEZ, {"A1,10,20,30", "\"pt 2\",-33.5,151.25,100.25", "C3,45,-100,-5"}, 1, 2, 3, 6},
+    {doNEZ, {"10,20,30", "-33.5,151.25,100.25", "45,-100,-5"}, 0, 1, 2, 5},
+};
+
+TEST_F(ComputeTest, TheBatchRewritesEveryPointInEachDataOrder) {
+  for (int Model : {0, 1}) {
+    for (const TBatchCase& C : BatchCases) {
+      W.cmbGeoidModel->setCurrentIndex(Model);
+      W.FLines = C.Lines;
+      W.FDataOrder = C.DataOrder;
+      W.FGrid->DataOrder = C.DataOrder;
+      W.FPointsLoaded = 1;
+      W.FCurrentIndex = 1;
+      W.FGrid->FillFromList(W.FLines);
+      W.SelectGridRow(3);
+      Enter("-5", "300");
+      // Twice: a second Compute replaces N and H and adds no field.
+      for (int Click = 0; Click < 2; ++Click) {
+        Compute();
+        ASSERT_TRUE(Errors.isEmpty()) << Errors.join("|").toStdString();
+        // The marker stays at the typed point, which the second click then
+        // takes from the edits: the first imported point.
+        const TFieldList Typed = SplitFields(C.Lines[0], ',');
+        EXPECT_EQ(W.FMarkerNew, Click == 0 ? W.LatLonToPixel(300, -5)
+                                           : W.LatLonToPixel(static_cast<float>(ParseFloat(Typed[C.Lon])),
+                                                             static_cast<float>(ParseFloat(Typed[C.Lat]))));
+        ASSERT_EQ(W.FLines.size(), C.Lines.size());
+        for (std::size_t i = 0; i < C.Lines.size(); ++i) {
+          const TFieldList Own = SplitFields(C.Lines[i], ',');
+          const TFieldList F = SplitFields(W.FLines[i], ',');
+          ASSERT_EQ(F.Count(), C.Fields) << W.FLines[i];
+          for (int32_t k = 0; k < Own.Count(); ++k) EXPECT_EQ(F[k], Own[k]) << W.FLines[i];
+          const double Expected = N(Model, ParseFloat(Own[C.Lat]), ParseFloat(Own[C.Lon]));
+          std::string Line = C.Lines[i] + "," + FormatFixed(Expected, 4, 8);
+          if (C.Height >= 0) Line += "," + FormatFixed(ParseFloat(Own[C.Height]) - Expected, 3, 8);
+          EXPECT_EQ(W.FLines[i], Line) << "model " << Model << ", order " << C.DataOrder;
+        }
+      }
+      // The grid shows the results, the edits the first point; the current
+      // point, the grid's row and the marker stay.
+      const TFieldList First = SplitFields(W.FLines[0], ',');
+      const std::string FirstN = First[C.Height >= 0 ? C.Fields - 2 : C.Fields - 1];
+      EXPECT_EQ(W.FGrid->Cells(4, 2).toStdString(), FirstN);
+      EXPECT_EQ(Text(W.txtLat), First[C.Lat]);
+      EXPECT_EQ(Text(W.txtLong), First[C.Lon]);
+      EXPECT_EQ(Text(W.txtVardel), FirstN);  // without the leading blanks
+      if (C.Height >= 0) {
+        EXPECT_EQ(Text(W.txtEllHi), First[C.Height]);
+      }
+      EXPECT_EQ(W.FCurrentIndex, 1);
+      EXPECT_EQ(W.FGrid->currentIndex().row(), 1);
+      EXPECT_TRUE(Messages.isEmpty());
+    }
+  }
+}
+
+TEST_F(ComputeTest, AQuotedPointIdSurvivesRepeatedBatches) {
+  W.FLines = {"\"pt, 1\",10,20,30"};
+  W.FDataOrder = doPNEZ;
+  W.FPointsLoaded = 1;
+  Enter("10", "20");
+  Compute();
+  Compute();
+  const TFieldList F = SplitFields(W.FLines[0], ',');
+  ASSERT_EQ(F.Count(), 6) << W.FLines[0];
+  EXPECT_EQ(F[0], "pt, 1");
+}
+
+TEST_F(ComputeTest, AnEmptyPointListSkipsTheBatch) {
+  W.FPointsLoaded = 1;  // a later import took no point
+  Enter("10", "20", "100");
+  Compute();
+  EXPECT_TRUE(Errors.isEmpty()) << Errors.join("|").toStdString();
+  EXPECT_EQ(W.FGrid->RowCount(), 2);
+  EXPECT_EQ(Text(W.txtLat), "10");
+  EXPECT_EQ(Text(W.txtVardel), FormatFixed(N(1, 10, 20), 4, 8));
+}
+
+TEST_F(ComputeTest, ABadFieldEndsTheBatchWhereItStands) {
+  W.FLines = {"10,20", "x,20", "30,40"};
+  W.FPointsLoaded = 1;
+  Enter("10", "20");
+  Compute();
+  EXPECT_EQ(Errors, QStringList{"\"x\" is an invalid float"});
+  EXPECT_EQ(SplitFields(W.FLines[0], ',').Count(), 3);
+  EXPECT_EQ(W.FLines[1], "x,20");
+  EXPECT_EQ(W.FLines[2], "30,40");
+}
+
+// ---- Next and Previous ----------------------------------------------------
+
+TEST_F(ComputeTest, NextAndPreviousStepWithinTheList) {
+  W.FLines = {"1,10", "2,20", "3,30", "4,40", "5,50"};
+  W.FGrid->FillFromList(W.FLines);
+  W.cmdNext->setEnabled(true);
+  W.cmdPrev->setEnabled(true);
+  const auto Expect = [&](int32_t Index) {
+    EXPECT_EQ(W.FCurrentIndex, Index);
+    EXPECT_EQ(W.FGrid->currentIndex().row(), Index);  // grid row Index + 2
+    EXPECT_EQ(Text(W.txtLat), std::to_string(Index + 1));
+    EXPECT_EQ(W.FMarkerNew, W.LatLonToPixel(10.0f * (Index + 1), static_cast<float>(Index + 1)));
+  };
+  W.txtLat->setText("untouched");
+  QTest::mouseClick(W.cmdPrev, Qt::LeftButton);  // at the first point
+  EXPECT_EQ(W.FCurrentIndex, 0);
+  EXPECT_EQ(Text(W.txtLat), "untouched");
+  for (int32_t i = 1; i <= 4; ++i) {
+    QTest::mouseClick(W.cmdNext, Qt::LeftButton);
+    Expect(i);
+  }
+  QTest::mouseClick(W.cmdNext, Qt::LeftButton);  // at the last point
+  Expect(4);
+  QTest::mouseClick(W.cmdPrev, Qt::LeftButton);
+  Expect(3);
+  // A batch shows point 0 but keeps the current point: Next goes on to 4.
+  W.FPointsLoaded = 1;
+  Enter("10", "20");
+  Compute();
+  EXPECT_EQ(Text(W.txtLat), "1");
+  QTest::mouseClick(W.cmdNext, Qt::LeftButton);
+  Expect(4);
+  EXPECT_TRUE(Errors.isEmpty() && Messages.isEmpty());
+}
+
+TEST_F(ComputeTest, AListOfOnePointDoesNotStep) {
+  W.FLines = {"1,10"};
+  W.txtLat->setText("untouched");
+  W.cmdNextClick(nullptr);
+  W.cmdPrevClick(nullptr);
+  EXPECT_EQ(W.FCurrentIndex, 0);
+  EXPECT_EQ(Text(W.txtLat), "untouched");
+}
+
+TEST_F(ComputeTest, ShowPointFillsTheBoxesByDataOrder) {
+  const struct {
+    int32_t DataOrder;
+    const char* Line;
+    const char *Lat, *Long, *Vardel, *EllHi, *MslHi;
+    TPoint2D Position;
+  } Cases[] = {
+      {doNE, "1.5,2.5", "1.5", "2.5", "keep", "keep", "keep", {2.5f, 1.5f}},
+      {doNE, "1.5,2.5,  5.5000", "1.5", "2.5", "5.5000", "keep", "keep", {2.5f, 1.5f}},
+      {doPNE, "P,1.5,2.5, -3.2500", "1.5", "2.5", "-3.2500", "keep", "keep", {2.5f, 1.5f}},
+      {doPNEZ, "P,1.5,2.5,10", "1.5", "2.5", "keep", "keep", "keep", {2.5f, 1.5f}},
+      {doPNEZ, "P,1.5,2.5,10,  5.5000,   4.500", "1.5", "2.5", "5.5000", "10", "4.500", {2.5f, 1.5f}},
+      {doNEZ, "1.5,2.5,10", "1.5", "2.5", "keep", "keep", "keep", {2.5f, 1.5f}},
+      {doNEZ, "1.5,2.5,10,  5.5000,   4.500", "1.5", "2.5", "5.5000", "10", "4.500", {2.5f, 1.5f}},
+  };
+  for (const auto& C : Cases) {
+    W.FLines = {C.Line};
+    for (TEdit* E : {W.txtVardel, W.txtEllHi, W.txtMslHi}) E->setText("keep");
+    const TPoint2D P = W.ShowPoint(C.DataOrder, 0);
+    EXPECT_EQ(Text(W.txtLat), C.Lat) << C.Line;
+    EXPECT_EQ(Text(W.txtLong), C.Long) << C.Line;
+    EXPECT_EQ(Text(W.txtVardel), C.Vardel) << C.Line;
+    EXPECT_EQ(Text(W.txtEllHi), C.EllHi) << C.Line;
+    EXPECT_EQ(Text(W.txtMslHi), C.MslHi) << C.Line;
+    EXPECT_EQ(P.X, C.Position.X);
+    EXPECT_EQ(P.Y, C.Position.Y);
+  }
+}
+
+}  // namespace
