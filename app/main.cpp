@@ -278,6 +278,11 @@ void TfrmMain::ConnectHandlers() {
   };
   connect(mnuFileExit, &QAction::triggered, this,
           [this] { RunHandler([this] { mnuFileExitClick(mnuFileExit); }); });
+  connect(mnuFileOpen, &QAction::triggered, this, [this] { RunHandler([this] { mnuFileOpenClick(mnuFileOpen); }); });
+  connect(tbtOpenFile, &QToolButton::clicked, this, [this] { RunHandler([this] { tbtOpenFileClick(tbtOpenFile); }); });
+  connect(mnuFileSaveas, &QAction::triggered, this,
+          [this] { RunHandler([this] { mnuFileSaveasClick(mnuFileSaveas); }); });
+  connect(tbtSaveAs, &QToolButton::clicked, this, [this] { RunHandler([this] { tbtSaveAsClick(tbtSaveAs); }); });
 }
 
 // ---- Start-up and shut-down -----------------------------------------------
