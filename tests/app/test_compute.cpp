@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTest>
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -13,19 +12,9 @@
 #include "app/platform.h"
 #include "core/egm2008_full_grid.h"
 #include "core/utilities.h"
+#include "tests/app/shared_main_window.h"
 
 namespace {
-
-// One main window for every test of this file: it loads both models.
-TfrmMain& Window() {
-  static TfrmMain* W = [] {
-    auto* Made = new TfrmMain();
-    Made->show();
-    (void)QTest::qWaitForWindowExposed(Made);
-    return Made;
-  }();
-  return *W;
-}
 
 // Clears Edit and types Text into it key by key.
 void Type(TEdit* Edit, const QString& Text) {
@@ -38,12 +27,11 @@ std::string Text(const QLineEdit* Edit) { return Edit->text().toStdString(); }
 
 class ComputeTest : public ::testing::Test {
 protected:
-  TfrmMain& W = Window();
+  TfrmMain& W = SharedMainWindow();
   QStringList Messages;
   QStringList Errors;
 
   void SetUp() override {
-    ResetDialogHooks();
     DialogHooks().Message = [this](const QString& T) { Messages << T; };
     DialogHooks().ErrorDialog = [this](const QString& T) {
       Errors << T;
@@ -59,7 +47,14 @@ protected:
     for (TEdit* E : {W.txtLat, W.txtLong, W.txtEllHi, W.txtVardel, W.txtMslHi}) E->setText(QString());
     ClearDialogs();
   }
-  void TearDown() override { ResetDialogHooks(); }
+  // The hooks above must not outlive the fixture they write into.
+  void TearDown() override {
+    DialogHooks().Message = [](const QString& T) { ADD_FAILURE() << "message box: " << T.toStdString(); };
+    DialogHooks().ErrorDialog = [](const QString& T) {
+      ADD_FAILURE() << "error dialog: " << T.toStdString();
+      return true;
+    };
+  }
 
   void ClearDialogs() {
     Messages.clear();

@@ -1,13 +1,17 @@
 // Map view geometry: pixel conversions and the view fit, on the paint box of
-// the main window (553 x 278) and the EGM2008 map (8640 x 4320).
+// the main window (553 x 278) and the EGM2008 map (8640 x 4321), alone and
+// through the main window.
 #include <gtest/gtest.h>
 
 #include "mapview/mapview.h"
 
+#include "app/main.h"
+#include "tests/app/shared_main_window.h"
+
 namespace {
 
 constexpr int32_t BoxW = 553, BoxH = 278;
-constexpr int32_t MapW = 8640, MapH = 4320;
+constexpr int32_t MapW = 8640, MapH = 4321;
 
 TEST(MapPixelOf, MapsTheWorldOntoTheImage) {
   const struct {
@@ -16,8 +20,8 @@ TEST(MapPixelOf, MapsTheWorldOntoTheImage) {
   } Cases[] = {
       {0, 90, {0, 0}},
       {360, -90, {MapW, MapH}},  // one past the last column and row
-      {180, 0, {MapW / 2, MapH / 2}},
-      {-10, 0, {-240, MapH / 2}},  // not wrapped
+      {180, 0, {MapW / 2, 2160}},  // y = 2160.5, the half to even
+      {-10, 0, {-240, 2160}},      // not wrapped
       {241, 37, {5784, 1272}},
   };
   for (const auto& C : Cases) {
@@ -78,6 +82,83 @@ TEST(WorldPointOf, ReadsTheViewAtAPaintBoxPixel) {
   EXPECT_EQ(BottomRight.X, static_cast<float>(553 / (278.0 / 180) + V.MinX));
   EXPECT_NEAR(BottomRight.X, 359.028777, 1e-4);
   EXPECT_EQ(BottomRight.Y, -90.0f);
+}
+
+// ---- Through the main window ----------------------------------------------
+
+class MapViewWindow : public ::testing::Test {
+protected:
+  TfrmMain& W = SharedMainWindow();
+  void TearDown() override { W.InitView(); }
+};
+
+TEST_F(MapViewWindow, TheShownWindowHoldsTheWorldView) {
+  W.InitView();
+  EXPECT_EQ(W.imggeoid->width(), BoxW);
+  EXPECT_EQ(W.imggeoid->height(), BoxH);
+  EXPECT_EQ(W.FMapWidth, MapW);
+  EXPECT_EQ(W.FMapHeight, MapH);
+  EXPECT_TRUE(W.FViewReady);
+  EXPECT_EQ(W.FSrcRect, (TIntRect{0, 0, MapW, MapH}));
+  EXPECT_EQ(W.FWorldMinX, 0.0f);
+  EXPECT_EQ(W.FWorldMaxX, 360.0f);
+  EXPECT_EQ(W.FWorldMinY, -90.0f);
+  EXPECT_EQ(W.FWorldMaxY, 90.0f);
+  EXPECT_DOUBLE_EQ(W.FView.ScaleX, 278.0 / 180);
+  EXPECT_NEAR(W.FView.MinX, 0.971223, 1e-6);
+  const TPoint2D TopLeft = W.ScreenToWorld({0, 0});
+  EXPECT_NEAR(TopLeft.X, 0.971223f, 1e-5f);
+  EXPECT_EQ(TopLeft.Y, 90.0f);
+  EXPECT_EQ(W.LatLonToPixel(180, 0), (TIntPoint{MapW / 2, 2160}));
+}
+
+TEST_F(MapViewWindow, SetViewAndZoomToWindowFitThePaintBox) {
+  W.SetView(10, 10, 0, 20, 0, 0);
+  EXPECT_DOUBLE_EQ(W.FView.ScaleX, 13.9);
+  EXPECT_DOUBLE_EQ(W.FView.ScaleY, 13.9);
+  W.SetView(W.FWorldMinX, W.FWorldMaxX, W.FWorldMinY, W.FWorldMaxY, 10, 10);
+  EXPECT_DOUBLE_EQ(W.FView.ScaleX, 258.0 / 180);
+  W.FViewReady = false;
+  W.ZoomToWindow(100, 120, -10, 10);  // leaves the flag as it is
+  EXPECT_FALSE(W.FViewReady);
+  EXPECT_DOUBLE_EQ(W.FView.ScaleX, 278.0 / 20);
+  EXPECT_DOUBLE_EQ(W.FView.CenterX, 110);
+  EXPECT_DOUBLE_EQ(W.FView.CenterY, 0);
+}
+
+TEST_F(MapViewWindow, PlaceMarkerMovesTheMarkerWithoutShowingIt) {
+  const bool HadResult = W.FHasResult;
+  W.FHasResult = false;
+  W.PlaceMarker(241, 37);
+  EXPECT_EQ(W.FMarkerNew, (TIntPoint{5784, 1272}));
+  EXPECT_EQ(W.FMarkerOld, W.FMarkerNew);
+  EXPECT_FALSE(W.FHasResult);
+  W.FHasResult = HadResult;
+}
+
+TEST_F(MapViewWindow, SavePenBrushKeepsOneStoreOfThePaintBoxCanvas) {
+  TCanvasState& Canvas = W.imggeoidCanvas;
+  const TCanvasState Original = Canvas;
+  Canvas.Pen = {Qt::DashLine, pmCopy, 3, 0x0000FF};
+  Canvas.Brush.Style = Qt::SolidPattern;
+  W.SavePenBrush();
+  Canvas.Pen = {Qt::SolidLine, pmNotXor, 1, 0xFFFFFF};
+  Canvas.Brush.Style = Qt::NoBrush;
+  Canvas.Brush.Color = 0x123456;  // not part of the store
+  W.RestorePenBrush();
+  EXPECT_EQ(Canvas.Pen.Style, Qt::DashLine);
+  EXPECT_EQ(Canvas.Pen.Mode, pmCopy);
+  EXPECT_EQ(Canvas.Pen.Width, 3);
+  EXPECT_EQ(Canvas.Pen.Color, 0x0000FFu);
+  EXPECT_EQ(Canvas.Brush.Style, Qt::SolidPattern);
+  EXPECT_EQ(Canvas.Brush.Color, 0x123456u);
+  // A second save overwrites the first.
+  Canvas.Pen.Width = 7;
+  W.SavePenBrush();
+  Canvas.Pen.Width = 1;
+  W.RestorePenBrush();
+  EXPECT_EQ(Canvas.Pen.Width, 7);
+  Canvas = Original;
 }
 
 }  // namespace
