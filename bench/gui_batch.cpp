@@ -1,0 +1,88 @@
+// Compute through the main window with 100,000 imported points: the typed
+// point, then every point of the list recomputed, the grid refilled and the
+// first point shown. Goals: EGM2008 <= 0.3 s; EGM96 <= 100,000 x 0.15 ms
+// (the per-point goal of the EGM96 engine) + 0.3 s = 15.3 s.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "app/main.h"
+#include "app/platform.h"
+#include "core/appsettings.h"
+
+namespace {
+
+constexpr int PointCount = 100000;
+
+// The window of the benchmarks: a QApplication on the offscreen platform
+// unless another one was asked for, the data of the source tree, and
+// dialogs that report instead of waiting for an answer.
+TfrmMain& Window() {
+  static int Argc = 1;
+  static char Name[] = "bench_gui_batch";
+  static char* Argv[] = {Name, nullptr};
+  static TfrmMain* W = [] {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    new QApplication(Argc, Argv);
+    InitializeAppSettings(ONDAVIS_DATA_DIR "bench_gui_batch");
+    DialogHooks().Message = [](const QString& Text) {
+      std::fprintf(stderr, "message: %s\n", qPrintable(Text));
+    };
+    DialogHooks().ErrorDialog = [](const QString& Text) {
+      std::fprintf(stderr, "error: %s\n", qPrintable(Text));
+      return true;
+    };
+    auto* Made = new TfrmMain();
+    Made->show();
+    QApplication::processEvents();
+    return Made;
+  }();
+  return *W;
+}
+
+// A "P  N  E  Z" point list over the globe, as the import stores it.
+std::vector<std::string> PointList() {
+  std::mt19937_64 Random(96);
+  std::uniform_real_distribution<double> Lat(-90.0, 90.0), Lon(-180.0, 360.0), Height(-50.0, 3000.0);
+  std::vector<std::string> Lines;
+  Lines.reserve(PointCount);
+  char Line[128];
+  for (int i = 0; i < PointCount; ++i) {
+    std::snprintf(Line, sizeof Line, "P%06d,%.7f,%.7f,%.3f", i, Lat(Random), Lon(Random), Height(Random));
+    Lines.emplace_back(Line);
+  }
+  return Lines;
+}
+
+void RunBatch(benchmark::State& State, int Model, double GoalSeconds) {
+  TfrmMain& W = Window();
+  W.FLines = PointList();
+  W.FDataOrder = doPNEZ;
+  W.FGrid->DataOrder = doPNEZ;
+  W.FPointsLoaded = 1;
+  W.cmbGeoidModel->setCurrentIndex(Model);
+  W.txtLat->setText("13 45 30.5");
+  W.txtLong->setText("100 30 15");
+  W.txtEllHi->setText("250");
+  for (auto _ : State) {
+    W.cmdComputeClick(W.cmdCompute);
+    benchmark::DoNotOptimize(W.FLines.back().data());
+  }
+  if (W.FLines.size() != static_cast<std::size_t>(PointCount) || W.FGrid->RowCount() != PointCount + 2)
+    State.SkipWithError("the batch did not rewrite every point");
+  State.counters["points"] = PointCount;
+  State.counters["goal_s"] = GoalSeconds;
+}
+
+void BM_Batch100k_EGM2008_goal_0_3s(benchmark::State& State) { RunBatch(State, 1, 0.3); }
+void BM_Batch100k_EGM96_goal_15_3s(benchmark::State& State) { RunBatch(State, 0, 15.3); }
+
+}  // namespace
+
+BENCHMARK(BM_Batch100k_EGM2008_goal_0_3s)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Batch100k_EGM96_goal_15_3s)->Unit(benchmark::kMillisecond)->Iterations(1);
