@@ -127,8 +127,8 @@ void TfrmMain::CreateControls() {
   Label4 = NewLabel(Panel1, QStringLiteral("Earth Gravitational Model : "), 15, 23, 214, 25);
   cmbGeoidModel = new QComboBox(Panel1);
   cmbGeoidModel->setGeometry(192, 19, 160, 33);
-  cmbGeoidModel->setEditable(true);
-  cmbGeoidModel->setInsertPolicy(QComboBox::NoInsert);
+  // Only the two models can be chosen: a typed text would leave Compute
+  // without a model.
   cmbGeoidModel->addItems({QStringLiteral("EGM96"), QStringLiteral("EGM2008 2.5' x 2.5'")});
   cmbGeoidModel->setCurrentIndex(1);
   labModelInfo = NewLabel(Panel1,
@@ -271,8 +271,6 @@ void TfrmMain::ConnectHandlers() {
   connect(cmdPrev, &QToolButton::clicked, this, [this] { RunHandler([this] { cmdPrevClick(cmdPrev); }); });
   connect(cmbGeoidModel, &QComboBox::currentIndexChanged, this,
           [this] { RunHandler([this] { cmbGeoidModelChange(cmbGeoidModel); }); });
-  connect(cmbGeoidModel, &QComboBox::editTextChanged, this,
-          [this] { RunHandler([this] { cmbGeoidModelChange(cmbGeoidModel); }); });
   stbMain->OnDrawPanel = [this](QPainter& Canvas, int Panel, const QRect& Rect) {
     RunHandler([&] { stbMainDrawPanel(Canvas, Panel, Rect); });
   };
@@ -387,8 +385,7 @@ void TfrmMain::DisableMissingCommands() {
 // ---- Model choice, status bar, Exit -----------------------------------------
 
 void TfrmMain::cmbGeoidModelChange(QObject*) {
-  // Typed text that names no item leaves no item selected.
-  const int Selected = cmbGeoidModel->findText(cmbGeoidModel->currentText(), Qt::MatchExactly);
+  const int Selected = cmbGeoidModel->currentIndex();
   if (Selected == 1)
     labModelInfo->setText(EGM2008Description);
   else if (Selected == 0)

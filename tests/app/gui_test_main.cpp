@@ -1,0 +1,49 @@
+// The window suites' entry: one QApplication for all of them, the settings
+// object pointing at the source tree's data, and dialog hooks that fail the
+// running test instead of opening a dialog nobody would answer.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "app/platform.h"
+#include "core/appsettings.h"
+
+namespace {
+
+void FailOnDialogs() {
+  TDialogHooks& Hooks = DialogHooks();
+  Hooks.Message = [](const QString& Text) {
+    ADD_FAILURE() << "unexpected message box: " << Text.toStdString();
+  };
+  Hooks.ErrorDialog = [](const QString& Text) {
+    ADD_FAILURE() << "unexpected error dialog: " << Text.toStdString();
+    return true;
+  };
+  Hooks.OpenFileName = [](const TFileDialogOptions&) {
+    ADD_FAILURE() << "unexpected open dialog";
+    return QString();
+  };
+  Hooks.SaveFileName = [](const TFileDialogOptions&) {
+    ADD_FAILURE() << "unexpected save dialog";
+    return QString();
+  };
+  Hooks.ImportFormat = [](QDialog&) { ADD_FAILURE() << "unexpected import-format dialog"; };
+}
+
+class DialogGuard : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo&) override { FailOnDialogs(); }
+};
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  ::testing::InitGoogleTest(&argc, argv);
+  QApplication Application(argc, argv);
+  // ResourcesPath becomes the source tree, which holds geoids/ and resources/.
+  InitializeAppSettings(ONDAVIS_DATA_DIR "gui_tests");
+  FailOnDialogs();
+  ::testing::UnitTest::GetInstance()->listeners().Append(new DialogGuard);
+  const int Result = RUN_ALL_TESTS();
+  FinalizeAppSettings();
+  return Result;
+}

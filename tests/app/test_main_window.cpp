@@ -1,0 +1,296 @@
+// The main window as start-up leaves it, the model choice, the status panels
+// and Exit; start-up with a missing grid file or coefficient file; the error
+// wrapper around every handler; and a screenshot of the window.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <stdexcept>
+
+#include "app/main.h"
+#include "app/platform.h"
+#include "app/splash.h"
+#include "tests/app/shared_main_window.h"
+#include "core/appsettings.h"
+#include "core/egm2008_full_grid.h"
+#include "core/errors.h"
+#include "core/f477.h"
+
+namespace {
+
+const QString DataDir = QStringLiteral(ONDAVIS_DATA_DIR);
+const QString GridFile = QStringLiteral("geoids/Und_min2.5x2.5_egm2008_WGS84_TideFree_reformatted");
+
+// A data folder holding links to some of the real data files; the global
+// settings object points at it while the folder lives.
+class TDataFolder {
+public:
+  explicit TDataFolder(const QStringList& Files) {
+    QDir(Dir.path()).mkpath(QStringLiteral("geoids"));
+    for (const QString& F : Files)
+      QFile::link(DataDir + F, Dir.path() + QLatin1Char('/') + F);
+    FSaved = Configurations->ResourcesPath;
+    Configurations->ResourcesPath = (Dir.path() + QLatin1Char('/')).toStdString();
+  }
+  ~TDataFolder() { Configurations->ResourcesPath = FSaved; }
+  QString Path(const QString& File) const { return Dir.path() + QLatin1Char('/') + File; }
+
+private:
+  QTemporaryDir Dir;
+  std::string FSaved;
+};
+
+// Records the dialogs that the code under test shows.
+struct TDialogLog {
+  QStringList Messages;
+  QStringList Errors;
+  TDialogLog() {
+    DialogHooks().Message = [this](const QString& Text) { Messages << Text; };
+    DialogHooks().ErrorDialog = [this](const QString& Text) {
+      Errors << Text;
+      return true;  // OK: go on
+    };
+  }
+};
+
+bool ItemEnabled(QComboBox* Box, int Item) {
+  return qobject_cast<QStandardItemModel*>(Box->model())->item(Item)->isEnabled();
+}
+
+// Start-up as the program runs it: splash first, then the window, shown.
+TEST(MainWindow, StateRightAfterStartUp) {
+  frmSplash = new TfrmSplash();
+  frmSplash->show();
+  ASSERT_EQ(frmSplash->StaticText2->text(), QStringLiteral("Loading Application..."));
+  TfrmMain W;
+  EXPECT_NE(frmSplash, nullptr);  // until the window is shown
+  W.show();
+  (void)QTest::qWaitForWindowExposed(&W);
+  W.activateWindow();
+  EXPECT_EQ(W.windowTitle(), QStringLiteral("Ondavis v1.06"));
+  EXPECT_EQ(W.Client->size(), QSize(1000, 606));
+  EXPECT_EQ(W.cmbGeoidModel->currentIndex(), 1);
+  EXPECT_EQ(W.cmbGeoidModel->currentText(), QStringLiteral("EGM2008 2.5' x 2.5'"));
+  EXPECT_EQ(W.labModelInfo->text(), EGM2008Description);
+  EXPECT_FALSE(W.cmdPrev->isEnabled());
+  EXPECT_FALSE(W.cmdNext->isEnabled());
+  EXPECT_TRUE(W.cmdCompute->isEnabled());
+  EXPECT_TRUE(W.ToolBar1->isEnabled());
+  EXPECT_EQ(QApplication::focusWidget(), W.txtLat);
+  for (int Panel = 0; Panel < 3; ++Panel) EXPECT_TRUE(W.stbMain->PanelText(Panel).isEmpty());
+
+  // The grid: two title rows above empty rows.
+  ASSERT_NE(W.FGrid, nullptr);
+  EXPECT_EQ(W.FGrid->parentWidget(), W.pnlGrid);
+  EXPECT_EQ(W.FGrid->RowCount(), 100);
+  EXPECT_EQ(W.FGrid->Cells(0, 0), QStringLiteral("Point"));
+  EXPECT_EQ(W.FGrid->Cells(5, 1), QStringLiteral("Height (m.)"));
+  EXPECT_TRUE(W.FGrid->Cells(1, 2).isEmpty());
+
+  // Fields: both engines, the empty point list, no marker.
+  EXPECT_NE(W.FEGM96, nullptr);
+  ASSERT_NE(W.FEGM2008, nullptr);
+  EXPECT_TRUE(W.FLines.empty());
+  EXPECT_EQ(W.FPointsLoaded, 0);
+  EXPECT_EQ(W.FCurrentIndex, 0);
+  EXPECT_EQ(W.FDataOrder, doNE);
+  EXPECT_FALSE(W.FHasResult);
+  EXPECT_FALSE(W.FFileValid);
+  EXPECT_EQ(W.FMinN, -108.0f);
+  EXPECT_EQ(W.FMaxN, 87.0f);
+
+  // Bitmaps sized from the grid: the whole grid with its border, and the
+  // map without it.
+  ASSERT_TRUE(W.MapAvailable());
+  EXPECT_EQ(W.FGeoidBitmap->size(), QSize(8659, 4339));
+  EXPECT_EQ(W.FMapBitmap->size(), QSize(8640, 4321));
+  EXPECT_EQ(W.FBackBitmap->size(), QSize(8640, 4321));
+  EXPECT_EQ(W.FMapBitmap->format(), QImage::Format_RGB32);
+  EXPECT_EQ(W.FCols, 8659);
+  EXPECT_EQ(W.FRows, 4339);
+  EXPECT_EQ(W.FMapWidth, 8640);
+  EXPECT_EQ(W.FMapHeight, 4321);
+  EXPECT_EQ(W.FValues.RefCount(), 2);  // shared with the engine
+
+  // The splash window is gone once the window has been shown.
+  EXPECT_EQ(frmSplash, nullptr);
+}
+
+TEST(MainWindow, ChoosingAModelShowsItsDescriptionAndKeepsTheResults) {
+  TfrmMain& W = SharedMainWindow();
+  W.txtVardel->setText(QStringLiteral(" 12.3456"));
+  W.txtMslHi->setText(QStringLiteral("  87.654"));
+  W.cmbGeoidModel->setFocus();
+
+  QTest::keyClick(W.cmbGeoidModel, Qt::Key_Up);
+  EXPECT_EQ(W.cmbGeoidModel->currentIndex(), 0);
+  EXPECT_EQ(W.labModelInfo->text(), EGM96Description);
+
+  QTest::keyClick(W.cmbGeoidModel, Qt::Key_Down);
+  EXPECT_EQ(W.cmbGeoidModel->currentIndex(), 1);
+  EXPECT_EQ(W.labModelInfo->text(), EGM2008Description);
+
+  // With no item selected the description stays as it was.
+  W.cmbGeoidModel->setCurrentIndex(-1);
+  EXPECT_EQ(W.labModelInfo->text(), EGM2008Description);
+
+  EXPECT_EQ(W.txtVardel->text(), QStringLiteral(" 12.3456"));
+  EXPECT_EQ(W.txtMslHi->text(), QStringLiteral("  87.654"));
+  W.cmbGeoidModel->setCurrentIndex(1);
+  W.txtVardel->clear();
+  W.txtMslHi->clear();
+}
+
+TEST(MainWindow, StatusPanelsDrawTheirColoursAndTexts) {
+  TfrmMain& W = SharedMainWindow();
+  W.stbMain->SetPanelText(0, QStringLiteral("Example : 13.7563"));
+  W.stbMain->SetPanelText(1, QStringLiteral("Opened file : points.txt"));
+  W.stbMain->SetPanelText(2, QString(200, QLatin1Char('W')));  // longer than the visible part
+  const QImage Bar = W.stbMain->grab().toImage();
+  ASSERT_EQ(Bar.size(), QSize(1000, 19));
+  const struct {
+    int X;
+    QColor Background;
+  } Panels[] = {{270, QColor(166, 202, 240)}, {750, QColor(192, 220, 192)}, {995, QColor(253, 253, 170)}};
+  for (const auto& P : Panels) EXPECT_EQ(Bar.pixelColor(P.X, 17), P.Background) << P.X;
+  // Black text from two pixels in: the first columns of each panel stay clear.
+  const auto HasDarkPixel = [&Bar](int Left, int Right) {
+    for (int X = Left; X < Right; ++X)
+      for (int Y = 0; Y < Bar.height(); ++Y)
+        if (qGray(Bar.pixel(X, Y)) < 100) return true;
+    return false;
+  };
+  for (int Left : {0, 280, 760}) {
+    EXPECT_FALSE(HasDarkPixel(Left, Left + 2)) << Left;
+    EXPECT_TRUE(HasDarkPixel(Left + 2, Left + 60)) << Left;
+  }
+  for (int Panel = 0; Panel < 3; ++Panel) W.stbMain->SetPanelText(Panel, QString());
+}
+
+TEST(MainWindow, MissingGridFileLetsTheProgramGoOnWithEGM96) {
+  TDataFolder Data({QStringLiteral("geoids/egm96"), QStringLiteral("geoids/corrcoef")});
+  TDialogLog Log;
+  frmSplash = new TfrmSplash();
+  TfrmMain W;
+  ASSERT_EQ(Log.Errors.size(), 1);
+  EXPECT_EQ(Log.Errors[0], QStringLiteral("Unable to open file \"%1\"")
+                               .arg(QString::fromStdString(Configurations->ResourcesPath) +
+                                    QLatin1Char('/') + GridFile));
+  EXPECT_TRUE(Log.Messages.isEmpty());
+
+  EXPECT_NE(W.FEGM96, nullptr);
+  EXPECT_EQ(W.FEGM2008, nullptr);
+  EXPECT_FALSE(W.MapAvailable());
+  EXPECT_EQ(W.FMapBitmap, nullptr);
+  EXPECT_FALSE(ItemEnabled(W.cmbGeoidModel, 1));
+  EXPECT_EQ(W.cmbGeoidModel->currentIndex(), 0);
+  EXPECT_EQ(W.labModelInfo->text(), EGM96Description);
+  EXPECT_FALSE(W.ToolBar1->isEnabled());
+  EXPECT_FALSE(W.mnuPopSaveAs->isEnabled());
+  EXPECT_TRUE(W.cmdCompute->isEnabled());
+
+  // Showing it runs the rest of start-up without touching the missing map.
+  W.show();
+  (void)QTest::qWaitForWindowExposed(&W);
+  EXPECT_EQ(W.FGrid->Cells(0, 0), QStringLiteral("Point"));
+  EXPECT_EQ(W.FMapWidth, 0);
+  EXPECT_EQ(frmSplash, nullptr);
+
+  // And EGM96 computes.
+  W.txtLat->setText(QStringLiteral("38.6281550"));
+  W.txtLong->setText(QStringLiteral("269.7791550"));
+  QTest::mouseClick(W.cmdCompute, Qt::LeftButton);
+  EXPECT_EQ(W.txtVardel->text().trimmed().left(6), QStringLiteral("-31.62"));
+  EXPECT_EQ(Log.Errors.size(), 1);
+
+  // Exit closes the window at once.
+  W.mnuFileExit->trigger();
+  EXPECT_FALSE(W.isVisible());
+}
+
+TEST(MainWindowDeathTest, AbortOnAMissingGridFileEndsTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        TDataFolder Data({QStringLiteral("geoids/egm96"), QStringLiteral("geoids/corrcoef")});
+        DialogHooks().ErrorDialog = [](const QString&) { return false; };  // Abort
+        TfrmMain W;
+      },
+      ::testing::ExitedWithCode(EXIT_FAILURE), "");
+}
+
+TEST(MainWindow, MissingCorrectionFileIsReportedAndBothModelsLoad) {
+  TDataFolder Data({QStringLiteral("geoids/egm96"), GridFile});
+  TDialogLog Log;
+  TfrmMain W;
+  EXPECT_TRUE(Log.Errors.isEmpty());
+  ASSERT_EQ(Log.Messages.size(), 1);
+  EXPECT_EQ(Log.Messages[0],
+            QStringLiteral("Exception class name = EInOutError\rException message = File not found"));
+  EXPECT_NE(W.FEGM96, nullptr);
+  EXPECT_NE(W.FEGM2008, nullptr);
+  EXPECT_TRUE(W.MapAvailable());
+  EXPECT_TRUE(ItemEnabled(W.cmbGeoidModel, 0));
+  EXPECT_TRUE(ItemEnabled(W.cmbGeoidModel, 1));
+  EXPECT_EQ(W.labModelInfo->text(), EGM2008Description);
+}
+
+TEST(MainWindow, BrokenCoefficientFileLeavesNeitherEngineAndNoCompute) {
+  TDataFolder Data({QStringLiteral("geoids/corrcoef"), GridFile});
+  QFile Bad(Data.Path(QStringLiteral("geoids/egm96")));
+  ASSERT_TRUE(Bad.open(QIODevice::WriteOnly));
+  Bad.write("2 0 -0.484165371736E-03 0.0 0.0 0.0\nx 1 0.0 0.0 0.0 0.0\n");
+  Bad.close();
+  TDialogLog Log;
+  TfrmMain W;
+  ASSERT_EQ(Log.Errors.size(), 1);
+  EXPECT_EQ(Log.Errors[0], QStringLiteral("\"x\" is an invalid integer"));
+  // The grid is not even read once the EGM96 engine has failed.
+  EXPECT_EQ(W.FEGM96, nullptr);
+  EXPECT_EQ(W.FEGM2008, nullptr);
+  EXPECT_FALSE(W.cmdCompute->isEnabled());
+  EXPECT_FALSE(W.cmbGeoidModel->isEnabled());
+  EXPECT_FALSE(W.ToolBar1->isEnabled());
+  EXPECT_NE(W.FGrid, nullptr);
+}
+
+TEST(RunHandler, ShowsTheErrorAndSkipsTheRestOfTheHandler) {
+  TDialogLog Log;
+  const struct {
+    std::function<void()> Throw;
+    QString Text;
+  } Cases[] = {
+      {[] { throw EConvertError("\"1,5\" is an invalid float"); }, "\"1,5\" is an invalid float"},
+      {[] { throw Exception("Error: Egm2008GeoidGrid constructor failed."); },
+       "Error: Egm2008GeoidGrid constructor failed."},
+      {[] { throw std::runtime_error("out of memory"); }, "out of memory"},
+  };
+  for (const auto& C : Cases) {
+    bool RestRan = false;
+    RunHandler([&] {
+      C.Throw();
+      RestRan = true;
+    });
+    EXPECT_FALSE(RestRan);
+    ASSERT_FALSE(Log.Errors.isEmpty());
+    EXPECT_EQ(Log.Errors.takeLast(), C.Text);
+  }
+}
+
+// Run under xvfb-run (not offscreen): writes the window as the user sees it.
+TEST(Screenshot, MainWindowToPng) {
+  if (QGuiApplication::platformName() == QStringLiteral("offscreen"))
+    GTEST_SKIP() << "needs a display";
+  TfrmMain& W = SharedMainWindow();
+  QTest::qWait(200);
+  const QString File = QCoreApplication::applicationDirPath() + QStringLiteral("/main_window.png");
+  ASSERT_TRUE(W.grab().save(File));
+  std::printf("wrote %s\n", qPrintable(File));
+}
+
+}  // namespace
