@@ -1,0 +1,164 @@
+// The points grid: its make-up, filling by data order, clearing, the cell
+// colouring, and sizing rows and columns with the mouse.
+#include <gtest/gtest.h>
+
+#include <QHeaderView>
+#include <QTest>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/inoutgrid.h"
+
+namespace {
+
+// A grid in a parent of the points panel's size, titles written.
+struct VardelGrid : ::testing::Test {
+  QWidget Parent;
+  TVardelGrid* Grid = new TVardelGrid(&Parent);
+  VardelGrid() {
+    Parent.resize(412, 327);
+    Grid->setGeometry(1, 1, 410, 325);
+    Grid->WriteTitles();
+  }
+  std::vector<QString> Row(int R) const {
+    std::vector<QString> Cells;
+    for (int C = 0; C < TVardelGrid::ColCount; ++C) Cells.push_back(Grid->Cells(C, R));
+    return Cells;
+  }
+};
+
+using Cells = std::vector<QString>;
+
+TEST_F(VardelGrid, MadeWithItsRowsColumnsAndTitles) {
+  TVardelGrid Fresh(nullptr);
+  EXPECT_EQ(Fresh.RowCount(), 100);
+  EXPECT_TRUE(Fresh.Cells(0, 0).isEmpty());  // titles only once written
+  EXPECT_EQ(Fresh.DataOrder, doNE);
+  EXPECT_EQ(Fresh.contextMenuPolicy(), Qt::NoContextMenu);
+
+  const int Widths[] = {40, 68, 68, 65, 65, 75};
+  for (int C = 0; C < 6; ++C) EXPECT_EQ(Grid->ColWidths(C), Widths[C]) << C;
+  for (int R : {0, 1, 2}) EXPECT_EQ(Grid->RowHeights(R), 25) << R;
+  EXPECT_EQ(Grid->RowHeights(3), 30);
+  EXPECT_EQ(Row(0), (Cells{"Point", "Latitude", "Longitude", "Ellipsoidal", "Geoid", "Orthometric"}));
+  EXPECT_EQ(Row(1), (Cells{"No.", "(degree)", "(degree)", "Height(m.)", "Height (m.)", "Height (m.)"}));
+}
+
+struct FillCase {
+  int32_t DataOrder;
+  std::vector<std::string> Lines;
+  std::vector<Cells> Rows;  // rows 2, 3, ...
+};
+
+const FillCase FillCases[] = {
+    // Imported "N  E": numbered points, no height columns.
+    {doNE, {"10,20", "-33.5,151.25", "45,-100"},
+     {{"1", "10", "20", "", "", ""}, {"2", "-33.5", "151.25", "", "", ""}, {"3", "45", "-100", "", "", ""}}},
+    // ... and after Compute: N in column 4, its leading blanks dropped.
+    {doNE, {"10,20,  5.5000"}, {{"1", "10", "20", "", "5.5000", ""}}},
+    {doPNE, {"A1,10,20", "\"pt 2\",1,2, -3.2500"},
+     {{"A1", "10", "20", "", "", ""}, {"pt 2", "1", "2", "", "-3.2500", ""}}},
+    {doPNEZ, {"A1,10,20,30"}, {{"A1", "10", "20", "30", "", ""}}},
+    {doPNEZ, {"A1,10,20,30, 12.3456,  17.654"}, {{"A1", "10", "20", "30", "12.3456", "17.654"}}},
+    {doNEZ, {"10,20,30", "1,2,3,  4.0000,  -1.000"},
+     {{"1", "10", "20", "30", "", ""}, {"2", "1", "2", "3", "4.0000", "-1.000"}}},
+};
+
+TEST_F(VardelGrid, FillsEachDataOrder) {
+  for (const FillCase& C : FillCases) {
+    Grid->ClearData();
+    Grid->DataOrder = C.DataOrder;
+    Grid->FillFromList(C.Lines);
+    EXPECT_EQ(Grid->RowCount(), static_cast<int>(C.Lines.size()) + 2);
+    for (std::size_t k = 0; k < C.Rows.size(); ++k)
+      EXPECT_EQ(Row(static_cast<int>(k) + 2), C.Rows[k]) << "order " << C.DataOrder << " line " << k;
+  }
+}
+
+TEST_F(VardelGrid, CellsTheOrderDoesNotWriteKeepTheirText) {
+  Grid->DataOrder = doPNEZ;
+  Grid->FillFromList({"A1,10,20,30, 12.3456,  17.654"});
+  Grid->FillFromList({"B2,11,21,31"});
+  EXPECT_EQ(Row(2), (Cells{"B2", "11", "21", "31", "12.3456", "17.654"}));
+}
+
+TEST_F(VardelGrid, EmptyListLeavesTheTitleRowsOnly) {
+  Grid->FillFromList({});
+  EXPECT_EQ(Grid->RowCount(), 2);
+  EXPECT_EQ(Grid->model()->rowCount(), 0);
+  EXPECT_EQ(Grid->Cells(0, 0), QStringLiteral("Point"));
+}
+
+TEST_F(VardelGrid, ClearDataEmptiesDataCellsAndKeepsRowsAndTitles) {
+  Grid->DataOrder = doNEZ;
+  Grid->FillFromList({"10,20,30", "1,2,3"});
+  Grid->SetCells(0, 0, QString());
+  Grid->ClearData();
+  EXPECT_EQ(Grid->RowCount(), 4);
+  for (int R : {2, 3}) EXPECT_EQ(Row(R), Cells(6)) << R;
+  EXPECT_EQ(Grid->Cells(0, 0), QStringLiteral("Point"));
+}
+
+TEST_F(VardelGrid, ColoursTitlesAndDataCells) {
+  for (int C = 0; C < 6; ++C)
+    for (int R : {0, 1}) {
+      const TCellStyle S = Grid->PrepareCanvas(C, R);
+      EXPECT_EQ(S.Brush, QColor(192, 220, 192));
+      EXPECT_EQ(S.FontColor, QColor(Qt::black));
+      EXPECT_EQ(S.Font.family(), QStringLiteral("Arial"));
+      EXPECT_EQ(S.Font.pointSize(), 9);
+      EXPECT_EQ(S.Alignment & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    }
+  const struct {
+    int Col;
+    QColor Font;
+    Qt::Alignment Horizontal;
+  } Data[] = {{0, QColor(0, 128, 0), Qt::AlignHCenter}, {1, QColor(0, 0, 255), Qt::AlignRight},
+              {2, QColor(0, 0, 255), Qt::AlignRight},   {3, QColor(128, 0, 128), Qt::AlignRight},
+              {4, QColor(0, 128, 0), Qt::AlignRight},   {5, QColor(128, 0, 0), Qt::AlignRight}};
+  for (const auto& D : Data) {
+    const TCellStyle S = Grid->PrepareCanvas(D.Col, 7);
+    EXPECT_EQ(S.FontColor, D.Font) << D.Col;
+    EXPECT_EQ(S.Alignment & Qt::AlignHorizontal_Mask, D.Horizontal) << D.Col;
+    EXPECT_EQ(S.Font.pointSize(), 8);
+    EXPECT_FALSE(S.Brush.isValid());  // the view's own background
+  }
+  // The view shows what PrepareCanvas says.
+  Grid->FillFromList({"10,20"});
+  const QModelIndex Cell = Grid->model()->index(0, 2);
+  EXPECT_EQ(Cell.data(Qt::ForegroundRole).value<QColor>(), QColor(0, 0, 255));
+  EXPECT_EQ(Cell.data(Qt::DisplayRole).toString(), QStringLiteral("20"));
+}
+
+TEST_F(VardelGrid, RowsAndColumnsResizeWithTheMouse) {
+  Parent.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Parent));
+  // Drag the lower line of the first data row (25 high) down by 15 pixels.
+  QWidget* Cells = Grid->viewport();
+  QTest::mousePress(Cells, Qt::LeftButton, {}, QPoint(100, 25));
+  QTest::mouseMove(Cells, QPoint(100, 40));
+  QTest::mouseRelease(Cells, Qt::LeftButton, {}, QPoint(100, 40));
+  EXPECT_EQ(Grid->RowHeights(2), 40);
+  EXPECT_EQ(Grid->RowHeights(3), 30);
+
+  // Drag the right edge of column 0 (40 wide) in the title rows.
+  QWidget* Titles = Grid->horizontalHeader()->viewport();
+  QTest::mousePress(Titles, Qt::LeftButton, {}, QPoint(39, 10));
+  QTest::mouseMove(Titles, QPoint(59, 10));
+  QTest::mouseRelease(Titles, Qt::LeftButton, {}, QPoint(59, 10));
+  EXPECT_EQ(Grid->ColWidths(0), 60);
+}
+
+TEST_F(VardelGrid, HoldsAMillionPoints) {
+  std::vector<std::string> Lines(1000000);
+  for (std::size_t k = 0; k < Lines.size(); ++k) Lines[k] = "P" + std::to_string(k) + ",1.5,2.5,3";
+  Grid->DataOrder = doPNEZ;
+  Grid->FillFromList(Lines);
+  EXPECT_EQ(Grid->RowCount(), 1000002);
+  EXPECT_EQ(Grid->Cells(0, 1000001), QStringLiteral("P999999"));
+  Grid->scrollToBottom();
+  EXPECT_EQ(Grid->rowAt(Grid->viewport()->height() - 1), 999999);
+}
+
+}  // namespace
