@@ -175,7 +175,10 @@ void TfrmMain::mnuFileOpenClick(QObject*) {
     FGrid->DataOrder = DataOrder;
     FDataOrder = DataOrder;
     FGrid->FillFromList(FLines);
-    ShowPoint(FDataOrder, 0);
+    const TPoint2D First = ShowPoint(FDataOrder, 0);
+    // The marker goes to the point the edits now show, not to where an
+    // earlier Compute (or none) left it.
+    if (MapAvailable()) PlaceMarker(First.X, First.Y);
     FPointsLoaded = 1;
     cmdPrev->setEnabled(true);
     cmdNext->setEnabled(true);

@@ -5,12 +5,17 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <csignal>
 #include <string>
 #include <sys/resource.h>
 
+#include "app/importformat.h"
+#include "app/main.h"
+#include "app/platform.h"
 #include "app/pointfiles.h"
 #include "core/errors.h"
+#include "tests/app/shared_main_window.h"
 
 namespace {
 
@@ -206,6 +211,210 @@ TEST(SaveResultFile, AFailedWriteLeavesTheOldFileUntouched) {
   EXPECT_TRUE(Failed);
   EXPECT_EQ(ReadBytes(Name), "old content\r\n");
   EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList{"out.csv"});
+}
+
+// ---- The open and save commands of the main window ---------------------
+
+// The window with its dialogs answered by the test: the open dialog gives
+// OpenName, the import-format dialog picks item FormatItem and leaves with
+// Import (or Cancel), the save dialog gives SaveName with filter SaveFilter.
+class PointFileCommands : public ::testing::Test {
+protected:
+  TfrmMain& W = SharedMainWindow();
+  QTemporaryDir Dir;
+  QString OpenName;
+  int FormatItem = 0;
+  bool PressImport = true;
+  QString SaveName;
+  int SaveFilter = 1;
+  QStringList Messages;
+  QStringList Errors;
+  int FormatRuns = 0;
+  int SaveRuns = 0;
+
+  void SetUp() override {
+    if (!frmSpecFormat) frmSpecFormat = new TfrmSpecFormat();
+    TDialogHooks& Hooks = DialogHooks();
+    Hooks.Message = [this](const QString& T) { Messages << T; };
+    Hooks.ErrorDialog = [this](const QString& T) {
+      Errors << T;
+      return true;
+    };
+    Hooks.OpenFileName = [this](const TFileDialogOptions& O) {
+      EXPECT_EQ(O.Title, "Open existing text file");
+      return OpenName;
+    };
+    Hooks.ImportFormat = [this](QDialog& D) {
+      ++FormatRuns;
+      auto& Format = static_cast<TfrmSpecFormat&>(D);
+      Format.cmbDataOrder->setCurrentIndex(FormatItem);
+      QTest::mouseClick(PressImport ? Format.cmdImport : Format.cmdCancel, Qt::LeftButton);
+    };
+    Hooks.SaveFileName = [this](const TFileDialogOptions& O) {
+      ++SaveRuns;
+      EXPECT_EQ(O.Title, "Save text file as");
+      EXPECT_TRUE(O.AskOverwrite);
+      O.FilterIndex = SaveFilter;
+      return SaveName;
+    };
+    W.cmbGeoidModel->setCurrentIndex(1);
+    W.stbMain->SetPanelText(1, QString());
+  }
+  void TearDown() override { ResetDialogHooks(); }
+
+  QString File(const QString& Name, const std::string& Bytes) {
+    const QString Path = Dir.filePath(Name);
+    WriteBytes(Path, Bytes);
+    return Path;
+  }
+  // Imports Path as item FormatItem through the menu command.
+  void Import(const QString& Path, int Item) {
+    OpenName = Path;
+    FormatItem = Item;
+    W.mnuFileOpen->trigger();
+  }
+  void Save(const QString& Path, int Filter) {
+    SaveName = Path;
+    SaveFilter = Filter;
+    QTest::mouseClick(W.tbtSaveAs, Qt::LeftButton);
+  }
+  QString Cell(int Col, int Row) const { return W.FGrid->Cells(Col, Row); }
+};
+
+struct TRoundTrip {
+  int Item;  // in the import-format dialog
+  int32_t DataOrder;
+  std::string FileText;
+  std::vector<std::string> Own;  // the points' own fields as imported
+  bool HasHeight;
+};
+
+// Import, Compute with EGM2008 and both export formats for a file of each
+// data order: the saved lines are the imported fields byte for byte, then N
+// and H in their fixed widths.
+TEST_F(PointFileCommands, ImportComputeAndExportEachDataOrder) {
+  const TRoundTrip Cases[] = {
+      {0, doNE, "13.75,100.5\r\n-33.9 18.4\r\n", {"13.75,100.5", "-33.9,18.4"}, false},
+      {1, doNEZ, "13.75\t100.5\t12.3\n-33.9 18.4 1500\n", {"13.75,100.5,12.3", "-33.9,18.4,1500"}, true},
+      {2, doPNE, "\"Point A\",13.75,100.5\nBangk\xC3\xB6k,-33.9,18.4", {"\"Point A\",13.75,100.5", "Bangk\xC3\xB6k,-33.9,18.4"}, false},
+      {3, doPNEZ, "BM-7 13.75 100.5 12.3\r\nPa\xEF,-33.9,18.4,1500\r\n", {"BM-7,13.75,100.5,12.3", "Pa\xEF,-33.9,18.4,1500"}, true},
+  };
+  for (const TRoundTrip& C : Cases) {
+    SCOPED_TRACE(C.Item);
+    const QString Path = File("points.txt", C.FileText);
+    Import(Path, C.Item);
+    ASSERT_TRUE(W.FFileValid);
+    EXPECT_EQ(W.FLines, C.Own);
+    EXPECT_EQ(W.FDataOrder, C.DataOrder);
+    EXPECT_EQ(W.FGrid->DataOrder, C.DataOrder);
+    EXPECT_EQ(W.FGrid->RowCount(), 4);
+    EXPECT_EQ(W.stbMain->PanelText(1), "Opened file : " + Path);
+    EXPECT_TRUE(W.cmdPrev->isEnabled() && W.cmdNext->isEnabled());
+    EXPECT_EQ(W.FPointsLoaded, 1);
+    EXPECT_EQ(W.txtLat->text(), "13.75");
+    EXPECT_EQ(W.txtLong->text(), "100.5");
+
+    QTest::mouseClick(W.cmdCompute, Qt::LeftButton);
+    std::string Csv, Tabs;
+    for (size_t i = 0; i < C.Own.size(); ++i) {
+      const TFieldList F = SplitFields(C.Own[i], ',');
+      const int First = C.DataOrder == doPNE || C.DataOrder == doPNEZ ? 1 : 0;
+      const double N = W.ComputeEGM2008At(ParseFloat(F[First]), ParseFloat(F[First + 1]));
+      std::string Line = C.Own[i] + "," + FormatFixed(N, 4, 8);
+      if (C.HasHeight) Line += "," + FormatFixed(ParseFloat(F[First + 2]) - N, 3, 8);
+      Csv += Line + "\r\n";
+      for (char& Ch : Line)
+        if (Ch == ',') Ch = '\t';
+      Tabs += Line + "\r\n";
+    }
+    Save(Dir.filePath("result.csv"), 1);
+    EXPECT_EQ(ReadBytes(Dir.filePath("result.csv")), Csv);
+    Save(Dir.filePath("result.txt"), 2);
+    EXPECT_EQ(ReadBytes(Dir.filePath("result.txt")), Tabs);
+    const QString Saved = "File : " + Dir.filePath("result.txt") + " has been saved successfully.";
+    EXPECT_EQ(Messages.last(), Saved);
+    EXPECT_EQ(W.stbMain->PanelText(1), Saved);
+  }
+  EXPECT_TRUE(Errors.isEmpty()) << Errors.join("\n").toStdString();
+}
+
+TEST_F(PointFileCommands, SavingBeforeComputeWritesTheImportedFieldsOnly) {
+  Import(File("points.csv", "Lat,Lon\n13.75 , 100.5\n"), 0);
+  Messages.clear();
+  Save(Dir.filePath("out.csv"), 1);
+  EXPECT_EQ(ReadBytes(Dir.filePath("out.csv")), "13.75,100.5\r\n");
+}
+
+TEST_F(PointFileCommands, ReportsHowManyLinesWereNotTakenAndTheFirst) {
+  Import(File("points.txt", "Lat Lon\n12.5 100.25\n\n13 45 30.5,100 30 15\n-1 2\n"), 0);
+  EXPECT_EQ(W.FLines, (TPointLines{"12.5,100.25", "-1,2"}));
+  ASSERT_EQ(Messages.size(), 1);
+  EXPECT_EQ(Messages[0], "2 line(s) of the file were not imported. The first of them is line 1.");
+  EXPECT_EQ(W.stbMain->PanelText(1), "Opened file : " + Dir.filePath("points.txt"));
+}
+
+// A file without a usable line empties the point list and nothing else: the
+// grid, the order and the status bar keep the earlier import.
+TEST_F(PointFileCommands, AFileWithoutAPointChangesNothingButTheList) {
+  const QString Good = File("good.txt", "1 2\n3 4\n");
+  Import(Good, 0);
+  for (const std::string& Text : {std::string(), std::string("Lat,Lon\n1 2 3\n")}) {
+    Messages.clear();
+    Import(File("bad.txt", Text), 3);
+    EXPECT_TRUE(W.FLines.empty());
+    EXPECT_FALSE(W.FFileValid);
+    EXPECT_EQ(W.FDataOrder, doNE);
+    EXPECT_EQ(Cell(1, 3), "3");
+    EXPECT_EQ(W.stbMain->PanelText(1), "Opened file : " + Good);
+    EXPECT_EQ(Messages.size(), Text.empty() ? 0 : 1);
+  }
+  Save(Dir.filePath("out.csv"), 1);
+  EXPECT_EQ(SaveRuns, 0);
+  EXPECT_FALSE(QFile::exists(Dir.filePath("out.csv")));
+}
+
+TEST_F(PointFileCommands, CancelInEitherDialog) {
+  const QString Good = File("good.txt", "1 2\n3 4\n");
+  Import(Good, 0);
+  // The open dialog: the list is emptied, the grid still shows the points.
+  Import(QString(), 0);
+  EXPECT_TRUE(W.FLines.empty());
+  EXPECT_FALSE(W.FFileValid);
+  EXPECT_EQ(Cell(1, 3), "3");
+  EXPECT_EQ(FormatRuns, 1);
+  Save(Dir.filePath("out.csv"), 1);
+  EXPECT_EQ(SaveRuns, 0);
+
+  // The import-format dialog: the grid's data cells are emptied as well.
+  Import(Good, 0);
+  PressImport = false;
+  Import(Good, 0);
+  EXPECT_TRUE(W.FLines.empty());
+  EXPECT_FALSE(W.FFileValid);
+  EXPECT_EQ(W.FGrid->RowCount(), 4);
+  EXPECT_EQ(Cell(1, 3), "");
+  EXPECT_EQ(Cell(1, 0), "Latitude");
+  EXPECT_EQ(W.stbMain->PanelText(1), "Opened file : " + Good);
+  EXPECT_TRUE(Messages.isEmpty());
+}
+
+TEST_F(PointFileCommands, AFileThatCannotBeOpenedEndsInTheErrorDialog) {
+  Import(Dir.filePath("missing.txt"), 0);
+  ASSERT_EQ(Errors.size(), 1);
+  EXPECT_TRUE(Errors[0].contains("Unable to open file")) << Errors[0].toStdString();
+  EXPECT_EQ(FormatRuns, 0);
+  EXPECT_FALSE(W.FFileValid);
+}
+
+TEST_F(PointFileCommands, AFailedSaveShowsTheErrorAndKeepsTheStatus) {
+  const QString Good = File("good.txt", "1 2\n");
+  Import(Good, 0);
+  Save(Dir.filePath("no/such/folder/out.csv"), 1);
+  ASSERT_EQ(Messages.size(), 1);
+  EXPECT_TRUE(Messages[0].startsWith("File handling error occurred. Details: EInOutError/")) << Messages[0].toStdString();
+  EXPECT_GT(Messages[0].size(), QString("File handling error occurred. Details: EInOutError/").size());
+  EXPECT_EQ(W.stbMain->PanelText(1), "Opened file : " + Good);
+  EXPECT_TRUE(W.FFileValid);
 }
 
 }  // namespace
