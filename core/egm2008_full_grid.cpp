@@ -164,7 +164,12 @@ static int32_t WindowStart(double t, int32_t s, int32_t Count) {
 }
 
 int32_t TEGM2008FullGrid::SplineInterpolate(int32_t Window, double Lat, double Lon, double& N) {
-  std::array<double, WindowCapacity> RowValues{}, ColumnValues{}, SecondDerivatives{};
+  constexpr int32_t W = WindowCapacity;
+  // The window transposed (node j of window row i at [j * W + i]) so that
+  // the splines of all window rows are solved in one pass. A full window
+  // overwrites every entry; a smaller one leaves zeros in the lanes it skips.
+  std::array<double, W * W> RowValues, RowDerivatives;
+  std::array<double, W> ColumnValues{}, SecondDerivatives{};
   N = 0;
   const int32_t s = std::min(Window, MaxWindow);
   if (std::isnan(Lat) || Lat < -HalfPi || Lat > HalfPi) return 1;
@@ -175,15 +180,22 @@ int32_t TEGM2008FullGrid::SplineInterpolate(int32_t Window, double Lat, double L
   const double u = (Lat + HalfPi) / DLat + NBuffer;  // rows from the south
   const double v = Lon / DLon + NBuffer;             // columns from the west
   if (!(u <= NRows - 1 && v <= NCols - 1)) return 1;  // beyond the grid held
+  if (s < W) RowValues.fill(0);
   const int32_t r0 = WindowStart(u, s, NRows);
   const int32_t c0 = WindowStart(v, s, NCols);
   try {
-    const double x = v - c0;
+    // The window's rows lie far apart in memory: ask for all of them before
+    // waiting on the first.
+    std::array<const float*, W> Rows;
     for (int32_t i = 0; i < s; ++i) {
-      for (int32_t j = 0; j < s; ++j) RowValues[j] = Node(r0 + i, c0 + j);
-      if (InitSpline(s, RowValues, SecondDerivatives) != 0) return 1;
-      ColumnValues[i] = spline(s, x, RowValues, SecondDerivatives);
+      Rows[i] = &Data[static_cast<std::size_t>((NRows - 1 - (r0 + i)) * NCols + c0)];
+      for (int32_t j = 0; j < s; j += 8) __builtin_prefetch(Rows[i] + j);
+      __builtin_prefetch(Rows[i] + s - 1);
     }
+    for (int32_t i = 0; i < s; ++i)
+      for (int32_t j = 0; j < s; ++j) RowValues[j * W + i] = Rows[i][j];
+    SolveSplines(s, W, RowValues.data(), RowDerivatives.data());
+    EvaluateSplines(s, v - c0, W, RowValues.data(), RowDerivatives.data(), ColumnValues.data());
     const double y = u - r0;
     if (InitSpline(s, ColumnValues, SecondDerivatives) != 0) return 1;
     N = spline(s, y, ColumnValues, SecondDerivatives);

@@ -65,19 +65,56 @@ double TEGM2008GeoidGrid::NormalizeLongitude(double Lon) {
 // Natural cubic spline on unit-spaced nodes: the tridiagonal system
 //   R[m-1] + 4 R[m] + R[m+1] = 6 (Y[m+1] - 2 Y[m] + Y[m-1]),  R[0] = R[n-1] = 0,
 // scaled by 1/2 and solved by forward elimination (factors q) and
-// back-substitution.
-int32_t TEGM2008GeoidGrid::InitSpline(int32_t NPoints, TDoubleArray Y, TDoubleArray R) const {
-  if (NPoints < 3 || NPoints > MaxWindow || !Holds(Y, NPoints) || !Holds(R, NPoints)) return 1;
+// back-substitution. Each lane is one spline; the lanes run in step so that
+// the divisions of the different splines overlap instead of waiting on each
+// other, every lane doing exactly the arithmetic of a spline on its own.
+void TEGM2008GeoidGrid::SolveSplines(int32_t NPoints, int32_t Lanes, const double* Y, double* R) {
   std::array<double, WindowCapacity> q;
   q[0] = 0;
-  R[0] = 0;
+  for (int32_t i = 0; i < Lanes; ++i) R[i] = 0;
   for (int32_t m = 1; m <= NPoints - 2; ++m) {
     const double p = q[m - 1] * 0.5 + 2;
     q[m] = -0.5 / p;
-    R[m] = ((((Y[m + 1] - 2 * Y[m]) + Y[m - 1]) * 3) - R[m - 1] * 0.5) / p;
+    const double* Previous = Y + (m - 1) * Lanes;
+    const double* Here = Y + m * Lanes;
+    const double* Next = Y + (m + 1) * Lanes;
+    for (int32_t i = 0; i < Lanes; ++i)
+      R[m * Lanes + i] = ((((Next[i] - 2 * Here[i]) + Previous[i]) * 3) - R[(m - 1) * Lanes + i] * 0.5) / p;
   }
-  R[NPoints - 1] = 0;
-  for (int32_t m = NPoints - 2; m >= 1; --m) R[m] = q[m] * R[m + 1] + R[m];
+  for (int32_t i = 0; i < Lanes; ++i) R[(NPoints - 1) * Lanes + i] = 0;
+  for (int32_t m = NPoints - 2; m >= 1; --m)
+    for (int32_t i = 0; i < Lanes; ++i) R[m * Lanes + i] = q[m] * R[(m + 1) * Lanes + i] + R[m * Lanes + i];
+}
+
+// All lanes share X, so they share the branch, J and D, and the lane loop
+// runs without branches.
+void TEGM2008GeoidGrid::EvaluateSplines(int32_t NPoints, double X, int32_t Lanes, const double* Y,
+                                        const double* R, double* S) {
+  const double XN = NPoints - 1;
+  if (X <= 0) {
+    for (int32_t i = 0; i < Lanes; ++i)
+      S[i] = ((Y[Lanes + i] - Y[i]) - R[Lanes + i] / 6) * (X - 0) + Y[i];
+  } else if (X >= XN) {
+    const double* Y1 = Y + (NPoints - 2) * Lanes;  // last but one node
+    const double* Y2 = Y + (NPoints - 1) * Lanes;  // last node
+    const double* R1 = R + (NPoints - 2) * Lanes;
+    for (int32_t i = 0; i < Lanes; ++i) S[i] = (R1[i] / 6 + (Y2[i] - Y1[i])) * (X - XN) + Y2[i];
+  } else {
+    const int32_t J = static_cast<int32_t>(std::floor(X));
+    const double D = X - J;
+    const double* YJ = Y + J * Lanes;
+    const double* YK = Y + (J + 1) * Lanes;
+    const double* RJ = R + J * Lanes;
+    const double* RK = R + (J + 1) * Lanes;
+    for (int32_t i = 0; i < Lanes; ++i)
+      S[i] = (((((RK[i] - RJ[i]) * D) / 6 + RJ[i] * 0.5) * D) + (((YK[i] - YJ[i]) - RJ[i] / 3) - RK[i] / 6)) * D +
+             YJ[i];
+  }
+}
+
+int32_t TEGM2008GeoidGrid::InitSpline(int32_t NPoints, TDoubleArray Y, TDoubleArray R) const {
+  if (NPoints < 3 || NPoints > MaxWindow || !Holds(Y, NPoints) || !Holds(R, NPoints)) return 1;
+  SolveSplines(NPoints, 1, Y.data(), R.data());
   return 0;
 }
 
@@ -85,16 +122,9 @@ double TEGM2008GeoidGrid::spline(int32_t NPoints, double X, TDoubleArray Y, TDou
   if (NPoints < 3) throw Exception("Error: Egm2008GeoidGrid.spline: not enough points");
   if (std::isnan(X) || !Holds(Y, NPoints) || !Holds(R, NPoints))
     throw Exception("Error: Egm2008GeoidGrid.spline");
-  const double XN = NPoints - 1;
-  if (X <= 0) return ((Y[1] - Y[0]) - R[1] / 6) * (X - 0) + Y[0];
-  if (X >= XN)
-    return (R[NPoints - 2] / 6 + (Y[NPoints - 1] - Y[NPoints - 2])) * (X - XN) + Y[NPoints - 1];
-  const int32_t J = static_cast<int32_t>(std::floor(X));
-  const double D = X - J;
-  return (((((R[J + 1] - R[J]) * D) / 6 + R[J] * 0.5) * D) +
-          (((Y[J + 1] - Y[J]) - R[J] / 3) - R[J + 1] / 6)) *
-             D +
-         Y[J];
+  double S;
+  EvaluateSplines(NPoints, X, 1, Y.data(), R.data(), &S);
+  return S;
 }
 
 int32_t TEGM2008GeoidGrid::GetGridIndex(double Lat, double Lon, int32_t& Row, int32_t& Col) const {
