@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QTest>
 #include <string>
@@ -120,6 +122,21 @@ TEST_F(ComputeTest, ReadsDegreesMinutesSecondsAndTheHeight) {
   W.FEGM2008->UseBilinear = true;
   Compute();
   EXPECT_FALSE(W.FEGM2008->UseBilinear);
+}
+
+TEST_F(ComputeTest, OnlyTheEGM2008ComputationTakesTheCursorBackToTheDefault) {
+  // The pan tool's hand stays over the program until the hourglass of a
+  // single EGM2008 computation ends; EGM96 shows no hourglass.
+  Enter("10", "20");
+  QGuiApplication::setOverrideCursor(Qt::PointingHandCursor);
+  W.cmbGeoidModel->setCurrentIndex(0);
+  Compute();
+  ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::PointingHandCursor);
+  W.cmbGeoidModel->setCurrentIndex(1);
+  Compute();
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
 }
 
 TEST_F(ComputeTest, AnUnreadableCoordinateGivesOneMessageAndChangesNothing) {
