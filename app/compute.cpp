@@ -125,11 +125,10 @@ void TfrmMain::cmdComputeClick(QObject*) {
       FEGM2008->Compute();
     }
     N = FEGM2008->Undulation;
-    FHasResult = true;
   } else {
     N = ComputeEGM96At(Latitude, Longitude);
-    FHasResult = true;
   }
+  FHasResult = true;
   PlaceMarker(static_cast<float>(Longitude), static_cast<float>(Latitude));
   txtVardel->setText(QString::fromStdString(FormatFixed(N, 4, 8)));
   // An empty text is never valid, so HeightRead also says it is not empty.
