@@ -79,6 +79,8 @@ QToolButton* AddToolButton(QToolBar* Bar, const QIcon& Image, const QString& Hin
   Button->setIcon(Image);
   Button->setToolTip(Hint);
   Button->setAutoRaise(true);
+  const int Side = Bar->iconSize().width() + 6;
+  Button->setFixedSize(Side, Side);
   Bar->addWidget(Button);
   return Button;
 }
@@ -111,7 +113,12 @@ void TfrmMain::CreateControls() {
   Client = new QWidget(this);
   Client->setFixedSize(1000, 606);
   setCentralWidget(Client);
-  Client->setFont(PixelFont(QStringLiteral("Arial"), 16));
+  // Where the window's fonts are not installed, stand-ins of about their
+  // width keep the texts inside their controls.
+  for (const char* Family : {"Arial", "Arial Narrow", "Helvetica", "Microsoft Sans Serif"})
+    QFont::insertSubstitutions(QString::fromLatin1(Family),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans Condensed")});
+  Client->setFont(PixelFont(QStringLiteral("Arial"), 12));
 
   ImageList2 = {OpenFileImage(), SaveAsImage()};
   ImageList1 = {ZoomInImage(), ZoomOutImage(), ZoomWindowImage(), PanImage(), ZoomExtentImage()};
@@ -193,6 +200,7 @@ void TfrmMain::CreateControls() {
   ToolBar1->setIconSize(QSize(16, 16));
   ToolBar1->setMovable(false);
   ToolBar1->setContentsMargins(0, 0, 0, 0);
+  ToolBar1->setStyleSheet(QStringLiteral("QToolBar { border: 0px; padding: 0px; spacing: 0px; }"));
   tbtZoomin = AddToolButton(ToolBar1, ImageList1[0], QStringLiteral("Zoom In"));
   tbtZoomout = AddToolButton(ToolBar1, ImageList1[1], QStringLiteral("Zoom Out"));
   tbtPan = AddToolButton(ToolBar1, ImageList1[3], QStringLiteral("Pan"));

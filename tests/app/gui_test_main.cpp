@@ -38,6 +38,8 @@ class DialogGuard : public ::testing::EmptyTestEventListener {
 
 int main(int argc, char* argv[]) {
   ::testing::InitGoogleTest(&argc, argv);
+  // Listing the tests (CTest does it before running them) needs no display.
+  if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
   QApplication Application(argc, argv);
   // ResourcesPath becomes the source tree, which holds geoids/ and resources/.
   InitializeAppSettings(ONDAVIS_DATA_DIR "gui_tests");
