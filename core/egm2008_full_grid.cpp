@@ -22,7 +22,6 @@ namespace {
 
 constexpr double HalfPi = 1.5707963267948966;
 constexpr double DegreesToRadians = 0.017453292519943295;
-constexpr int64_t HeaderBytes = 28;
 // Values read and swapped per request: large enough to stream the file at
 // full speed, small enough to be swapped while still in the cache.
 constexpr std::size_t ValuesPerBlock = 256 * 1024;
