@@ -335,6 +335,7 @@ void TfrmMain::FormShow(QObject*) {
     FMapWidth = FEGM2008->NLon;
     FMapHeight = FEGM2008->NLat;
     FAspect = static_cast<float>(static_cast<double>(FRows) / static_cast<double>(FCols));
+    InitView();
   }
   FGrid->WriteTitles();
   if (frmSplash) {

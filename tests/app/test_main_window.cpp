@@ -116,6 +116,7 @@ TEST(MainWindow, StateRightAfterStartUp) {
   EXPECT_EQ(W.FMapWidth, 8640);
   EXPECT_EQ(W.FMapHeight, 4321);
   EXPECT_EQ(W.FValues.RefCount(), 2);  // shared with the engine
+  EXPECT_TRUE(W.FViewReady);           // the world view is fitted
 
   // The splash window is gone once the window has been shown.
   EXPECT_EQ(frmSplash, nullptr);
