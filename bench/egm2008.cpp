@@ -3,6 +3,7 @@
 // takes at most 1 us per point with the 20 x 20 spline and 30 ns bilinear.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <vector>
@@ -22,7 +23,8 @@ struct TPosition {
   double Lat, Lon;
 };
 
-// Random points over the whole sphere (radians), the poles and seam included.
+// Random points over the whole sphere (radians), west longitudes included:
+// nearly every query misses the cache, so memory latency bounds these.
 std::vector<TPosition> RandomPositions() {
   std::mt19937_64 Random(2008);
   std::uniform_real_distribution<double> Lat(-1.5707963267948966, 1.5707963267948966);
@@ -41,9 +43,22 @@ void BM_Load_Goal_250ms(benchmark::State& State) {
 }
 BENCHMARK(BM_Load_Goal_250ms)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-void ComputeOverPositions(benchmark::State& State, bool Bilinear) {
+// Points along a path like the mouse's over the map: each a few nodes from
+// the one before, so that the values come from the cache.
+std::vector<TPosition> TrackPositions() {
+  std::mt19937_64 Random(2008);
+  std::uniform_real_distribution<double> Step(-2e-4, 2e-4);
+  std::vector<TPosition> Positions(1 << 16);
+  TPosition Here{0.6, 0.2};
+  for (TPosition& P : Positions) {
+    Here = {std::clamp(Here.Lat + Step(Random), -1.5, 1.5), Here.Lon + Step(Random)};
+    P = Here;
+  }
+  return Positions;
+}
+
+void ComputeOverPositions(benchmark::State& State, const std::vector<TPosition>& Positions, bool Bilinear) {
   TEGM2008FullGrid& G = Grid();
-  const std::vector<TPosition> Positions = RandomPositions();
   G.UseBilinear = Bilinear;
   std::size_t i = 0;
   for (auto _ : State) {
@@ -55,10 +70,20 @@ void ComputeOverPositions(benchmark::State& State, bool Bilinear) {
   }
 }
 
-void BM_Spline_Goal_1us(benchmark::State& State) { ComputeOverPositions(State, false); }
+void BM_Spline_Goal_1us(benchmark::State& State) { ComputeOverPositions(State, RandomPositions(), false); }
 BENCHMARK(BM_Spline_Goal_1us)->Unit(benchmark::kNanosecond);
 
-void BM_Bilinear_Goal_30ns(benchmark::State& State) { ComputeOverPositions(State, true); }
+void BM_Bilinear_Goal_30ns(benchmark::State& State) { ComputeOverPositions(State, RandomPositions(), true); }
 BENCHMARK(BM_Bilinear_Goal_30ns)->Unit(benchmark::kNanosecond);
+
+void BM_Spline_MouseTrack_Goal_1us(benchmark::State& State) {
+  ComputeOverPositions(State, TrackPositions(), false);
+}
+BENCHMARK(BM_Spline_MouseTrack_Goal_1us)->Unit(benchmark::kNanosecond);
+
+void BM_Bilinear_MouseTrack_Goal_30ns(benchmark::State& State) {
+  ComputeOverPositions(State, TrackPositions(), true);
+}
+BENCHMARK(BM_Bilinear_MouseTrack_Goal_30ns)->Unit(benchmark::kNanosecond);
 
 }  // namespace

@@ -20,6 +20,22 @@ constexpr double SteppedTurnsLimit = 64.0;
 
 const char* const GridRelativePath = "/geoids/Und_min2.5x2.5_egm2008_WGS84_TideFree_reformatted";
 
+// The pivots p and factors q of the elimination depend on the node count
+// alone, not on the values: every spline of every interpolation shares them,
+// so they are worked out once, with the arithmetic the elimination uses.
+struct TEliminationFactors {
+  std::array<double, TEGM2008GeoidGrid::WindowCapacity> p, q;
+};
+constexpr TEliminationFactors EliminationFactors = [] {
+  TEliminationFactors F{};
+  F.q[0] = 0;
+  for (int32_t m = 1; m < TEGM2008GeoidGrid::WindowCapacity; ++m) {
+    F.p[m] = F.q[m - 1] * 0.5 + 2;
+    F.q[m] = -0.5 / F.p[m];
+  }
+  return F;
+}();
+
 bool Holds(TDoubleArray Values, int32_t NPoints) {
   return static_cast<std::size_t>(NPoints) <= Values.size();
 }
@@ -69,17 +85,14 @@ double TEGM2008GeoidGrid::NormalizeLongitude(double Lon) {
 // the divisions of the different splines overlap instead of waiting on each
 // other, every lane doing exactly the arithmetic of a spline on its own.
 void TEGM2008GeoidGrid::SolveSplines(int32_t NPoints, int32_t Lanes, const double* Y, double* R) {
-  std::array<double, WindowCapacity> q;
-  q[0] = 0;
+  const auto& [p, q] = EliminationFactors;
   for (int32_t i = 0; i < Lanes; ++i) R[i] = 0;
   for (int32_t m = 1; m <= NPoints - 2; ++m) {
-    const double p = q[m - 1] * 0.5 + 2;
-    q[m] = -0.5 / p;
     const double* Previous = Y + (m - 1) * Lanes;
     const double* Here = Y + m * Lanes;
     const double* Next = Y + (m + 1) * Lanes;
     for (int32_t i = 0; i < Lanes; ++i)
-      R[m * Lanes + i] = ((((Next[i] - 2 * Here[i]) + Previous[i]) * 3) - R[(m - 1) * Lanes + i] * 0.5) / p;
+      R[m * Lanes + i] = ((((Next[i] - 2 * Here[i]) + Previous[i]) * 3) - R[(m - 1) * Lanes + i] * 0.5) / p[m];
   }
   for (int32_t i = 0; i < Lanes; ++i) R[(NPoints - 1) * Lanes + i] = 0;
   for (int32_t m = NPoints - 2; m >= 1; --m)
