@@ -34,15 +34,6 @@ std::vector<TPosition> RandomPositions() {
   return Positions;
 }
 
-void BM_Load_Goal_250ms(benchmark::State& State) {
-  { TEGM2008FullGrid Warm(GridPath); }  // fills the page cache
-  for (auto _ : State) {
-    TEGM2008FullGrid Loaded(GridPath);
-    benchmark::DoNotOptimize(Loaded.Data.Data());
-  }
-}
-BENCHMARK(BM_Load_Goal_250ms)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
 // Points along a path like the mouse's over the map: each a few nodes from
 // the one before, so that the values come from the cache.
 std::vector<TPosition> TrackPositions() {
@@ -85,5 +76,16 @@ void BM_Bilinear_MouseTrack_Goal_30ns(benchmark::State& State) {
   ComputeOverPositions(State, TrackPositions(), true);
 }
 BENCHMARK(BM_Bilinear_MouseTrack_Goal_30ns)->Unit(benchmark::kNanosecond);
+
+// Last: its many 150 MB allocations would otherwise leave the grid of the
+// benchmarks above on fragmented memory.
+void BM_Load_Goal_250ms(benchmark::State& State) {
+  { TEGM2008FullGrid Warm(GridPath); }  // fills the page cache
+  for (auto _ : State) {
+    TEGM2008FullGrid Loaded(GridPath);
+    benchmark::DoNotOptimize(Loaded.Data.Data());
+  }
+}
+BENCHMARK(BM_Load_Goal_250ms)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
