@@ -320,6 +320,9 @@ std::string ExtractWord(const std::string& Text, int32_t N, const std::string& D
   std::string_view rest = work;
   for (int32_t k = 1; k <= N; ++k) {
     const std::size_t p = rest.find(delimiter);
+    // Only a delimiter of several characters that overlaps the appended one
+    // can go missing; no word is left then.
+    if (p == std::string_view::npos) return std::string();
     if (k == N) return std::string(rest.substr(0, p));
     if (p + delimiter.size() == rest.size()) return std::string();
     rest.remove_prefix(p + delimiter.size());

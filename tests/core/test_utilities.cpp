@@ -50,6 +50,8 @@ TEST(ExtractWord, EmptyPiecesCountAsWords) {
       {"12 30 15", 2, " ", "30"}, {"12  30", 2, " ", ""}, {"12  30", 3, " ", "30"},
       {"12", 2, " ", ""},         {"12", 1, " ", "12"},   {"12 30", 3, " ", ""},
       {"a,b", 2, "", "b"},        {"", 1, " ", ""},
+      // A delimiter that overlaps the appended one leaves no further word.
+      {"a", 2, "aa", ""},         {"a", 3, "aaa", ""},    {"x,,y", 2, ",,", "y"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(ExtractWord(c.text, c.n, c.delimiter), c.expected) << '"' << c.text << "\" word " << c.n;
