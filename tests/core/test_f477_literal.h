@@ -28,7 +28,11 @@ public:
   std::vector<double> LegendreP = std::vector<double>(TEGM96Undulation::NPacked + 1);
 
 private:
-  static int32_t K(int32_t n, int32_t m) { return TEGM96Undulation::PackedIndex(n, m); }
+  // The packed index written out here rather than taken from the engine, so
+  // that a fault in the engine's index cannot hide in both.
+  static int32_t K(int32_t n, int32_t m) {
+    return static_cast<int32_t>(static_cast<int64_t>(n) * (n + 1) / 2 + m + 1);
+  }
 
   double GeoidUndulationAt(double Lat, double Lon, int32_t MaxDegree, int32_t OrderCount) {
     double LatC, Gamma, R;
