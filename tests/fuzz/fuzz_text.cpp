@@ -74,8 +74,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     __builtin_trap();
   const std::string_view angleDelimiters(" '\"\xb0", 4);
   for (int n = 0; n <= 4; ++n) (void)ExtractSetWord(text, n, angleDelimiters);
-  const std::string blank(1, delimiter);
-  const int32_t words = WordCount(text, blank);
-  for (int32_t n = 1; n <= std::min(words + 1, 8); ++n) (void)ExtractWord(text, n, blank);
+  // Delimiters of one and of several characters: a long one may overlap the
+  // delimiter that ExtractWord appends to the text.
+  for (std::size_t length : {1, 3}) {
+    const std::string repeated(length, delimiter);
+    const int32_t words = WordCount(text, repeated);
+    for (int32_t n = 1; n <= std::max(std::min(words + 1, 8), 4); ++n) (void)ExtractWord(text, n, repeated);
+  }
   return 0;
 }
