@@ -1,16 +1,32 @@
 #include "mapview/mapview.h"
 
 #include <cmath>
+#include <limits>
 
 #include "app/main.h"
+
+namespace {
+
+// Value rounded to the nearest integer, halves to the even neighbour (the
+// default rounding mode). A typed position can lie far beyond the 32-bit
+// range ("99999999999") or be no number at all ("1 nan"), and converting
+// such a value is undefined: it stays at the range's end instead, which is
+// still outside the map image.
+int32_t RoundToPixel(float Value) {
+  const float Rounded = std::nearbyint(Value);
+  if (Rounded >= 2147483648.0f) return std::numeric_limits<int32_t>::max();
+  if (!(Rounded >= -2147483648.0f)) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(Rounded);
+}
+
+}  // namespace
 
 TIntPoint MapPixelOf(float Lon, float Lat, int32_t MapWidth, int32_t MapHeight) {
   const float W = static_cast<float>(MapWidth);
   const float H = static_cast<float>(MapHeight);
   const float X = (Lon * W) / 360.0f;
   const float Y = H - ((Lat + 90.0f) * H) / 180.0f;
-  // The default rounding mode rounds halves to the even neighbour.
-  return {static_cast<int32_t>(std::nearbyint(X)), static_cast<int32_t>(std::nearbyint(Y))};
+  return {RoundToPixel(X), RoundToPixel(Y)};
 }
 
 TPoint2D WorldPointOf(const TView& View, TIntPoint P) {

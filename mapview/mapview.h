@@ -67,7 +67,9 @@ struct TCanvasState {
 };
 
 // Map-image pixel of (Lon, Lat) on a MapWidth x MapHeight map, in 32-bit
-// float arithmetic, rounded half to even; nothing is clamped or wrapped.
+// float arithmetic, rounded half to even; nothing is wrapped, and a pixel
+// off the image stays off it: beyond the 32-bit range at the range's end,
+// and at its lower end for a position that is no number.
 TIntPoint MapPixelOf(float Lon, float Lat, int32_t MapWidth, int32_t MapHeight);
 
 // Geographic position that View shows at paint-box pixel P.

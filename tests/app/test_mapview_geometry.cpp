@@ -3,6 +3,8 @@
 // through the main window.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "mapview/mapview.h"
 
 #include "app/main.h"
@@ -40,6 +42,19 @@ TEST(MapPixelOf, RoundsHalvesToEven) {
   // y = 180 - (Lat + 90): latitude 89.5 lies at y = 0.5.
   EXPECT_EQ(MapPixelOf(0, 89.5f, 360, 180).Y, 0);
   EXPECT_EQ(MapPixelOf(0, 88.5f, 360, 180).Y, 2);
+}
+
+TEST(MapPixelOf, APositionFarOffTheWorldStaysOffTheImage) {
+  // A latitude typed as 99999999999, or pasted as "1 nan", reaches the
+  // marker as it was read.
+  constexpr int32_t Max = std::numeric_limits<int32_t>::max();
+  constexpr int32_t Min = std::numeric_limits<int32_t>::min();
+  EXPECT_EQ(MapPixelOf(20, 99999999999.0f, MapW, MapH), (TIntPoint{480, Min}));
+  EXPECT_EQ(MapPixelOf(20, -99999999999.0f, MapW, MapH), (TIntPoint{480, Max}));
+  EXPECT_EQ(MapPixelOf(1e30f, 0, MapW, MapH), (TIntPoint{Max, 2160}));
+  const float Inf = std::numeric_limits<float>::infinity();
+  EXPECT_EQ(MapPixelOf(-Inf, Inf, MapW, MapH), (TIntPoint{Min, Min}));
+  EXPECT_EQ(MapPixelOf(std::numeric_limits<float>::quiet_NaN(), 0, MapW, MapH).X, Min);
 }
 
 TEST(FitView, FitsTheWorldIntoThePaintBox) {
