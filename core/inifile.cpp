@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "core/errors.h"
+#include "core/utilities.h"
 
 namespace {
 
@@ -15,13 +16,6 @@ bool SameName(std::string_view a, std::string_view b) {
   for (std::size_t i = 0; i < a.size(); ++i)
     if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
   return true;
-}
-
-std::string_view TrimSpaces(std::string_view Text) {
-  const std::size_t begin = Text.find_first_not_of(" \t");
-  if (begin == std::string_view::npos) return {};
-  const std::size_t end = Text.find_last_not_of(" \t");
-  return Text.substr(begin, end - begin + 1);
 }
 
 std::string Quoted(const std::string& Text) { return "\"" + Text + "\""; }
@@ -42,17 +36,17 @@ void TIniFile::ReadFile() {
   FSections.push_back(TSection{});
   while (std::getline(file, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    const std::string_view trimmed = TrimSpaces(line);
+    const std::string trimmed = TrimBlanks(line);
     if (trimmed.size() >= 2 && trimmed.front() == '[' && trimmed.back() == ']') {
-      FSections.push_back(TSection{std::string(TrimSpaces(trimmed.substr(1, trimmed.size() - 2))), {}});
+      FSections.push_back(TSection{TrimBlanks(std::string_view(trimmed).substr(1, trimmed.size() - 2)), {}});
       continue;
     }
     const std::size_t equals = trimmed.find('=');
-    if (equals == std::string_view::npos || trimmed.front() == ';' || trimmed.front() == '#')
+    if (equals == std::string::npos || trimmed.front() == ';' || trimmed.front() == '#')
       FSections.back().Entries.push_back(TEntry{std::string(), line, false});
     else
-      FSections.back().Entries.push_back(
-          TEntry{std::string(TrimSpaces(trimmed.substr(0, equals))), std::string(TrimSpaces(trimmed.substr(equals + 1))), true});
+      FSections.back().Entries.push_back(TEntry{TrimBlanks(std::string_view(trimmed).substr(0, equals)),
+                                                TrimBlanks(std::string_view(trimmed).substr(equals + 1)), true});
   }
   if (file.bad()) throw EInOutError("Could not read file " + Quoted(FFileName));
 }
@@ -119,7 +113,7 @@ void TIniFile::UpdateFile() const {
       for (const TEntry& entry : section.Entries) {
         if (entry.IsKey)
           file << entry.Key << '=' << entry.Value << '\n';
-        else if (!(headed && TrimSpaces(entry.Value).empty()))  // blank lines between sections are written anew
+        else if (!(headed && TrimBlanks(entry.Value).empty()))  // blank lines between sections are written anew
           file << entry.Value << '\n';
       }
     }
