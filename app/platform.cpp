@@ -113,7 +113,10 @@ TEdit::TEdit(QWidget* Parent) : QLineEdit(Parent) { setMouseTracking(true); }
 
 void TEdit::keyPressEvent(QKeyEvent* Event) {
   const QString Text = Event->text();
-  if (!OnKeyPress || Text.size() != 1) {
+  // Control combinations are the edit's shortcuts (copy, paste, select all),
+  // not typed characters, even where the platform gives them a text.
+  const bool Shortcut = Event->modifiers().testFlag(Qt::ControlModifier);
+  if (!OnKeyPress || Shortcut || Text.size() != 1) {
     QLineEdit::keyPressEvent(Event);
     return;
   }

@@ -77,7 +77,8 @@ void RestoreCursor();
 // picture, and a status bar whose panels the window draws itself.
 
 // A line edit that hands every typed character to OnKeyPress before it takes
-// it: a handler that sets the character to 0 discards it. Mouse moves over
+// it: a handler that sets the character to 0 discards it. Keys pressed with
+// Control are shortcuts and bypass OnKeyPress. Mouse moves over
 // the edit go to OnMouseMove.
 class TEdit : public QLineEdit {
 public:

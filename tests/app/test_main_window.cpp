@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -281,6 +282,35 @@ TEST(RunHandler, ShowsTheErrorAndSkipsTheRestOfTheHandler) {
     ASSERT_FALSE(Log.Errors.isEmpty());
     EXPECT_EQ(Log.Errors.takeLast(), C.Text);
   }
+}
+
+// The key filter sees typed characters only: copy, paste, cut and select all
+// by keyboard still work in an edit whose filter admits nothing but digits.
+TEST(TEdit, ControlKeysAreShortcutsNotTypedCharacters) {
+  TEdit Edit(nullptr);
+  QStringList Filtered;
+  Edit.OnKeyPress = [&Filtered](QChar& Key) {
+    Filtered << QString(Key);
+    if (!Key.isDigit() && Key != QLatin1Char('\b')) Key = QChar();
+  };
+  QTest::keyClicks(&Edit, QStringLiteral("12x3"));
+  ASSERT_EQ(Edit.text(), QStringLiteral("123"));
+  QTest::keyClick(&Edit, Qt::Key_Backspace);  // filtered, and admitted
+  EXPECT_EQ(Edit.text(), QStringLiteral("12"));
+  EXPECT_EQ(Filtered.size(), 5);
+
+  QTest::keyClick(&Edit, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(Edit.selectedText(), QStringLiteral("12"));
+  QTest::keyClick(&Edit, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("12"));
+  QTest::keyClick(&Edit, Qt::Key_End);
+  QTest::keyClick(&Edit, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(Edit.text(), QStringLiteral("1212"));
+  QTest::keyClick(&Edit, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(&Edit, Qt::Key_X, Qt::ControlModifier);
+  EXPECT_TRUE(Edit.text().isEmpty());
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("1212"));
+  EXPECT_EQ(Filtered.size(), 5);  // none of the shortcuts went through the filter
 }
 
 // Run under xvfb-run (not offscreen): writes the window as the user sees it.
