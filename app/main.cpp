@@ -145,9 +145,10 @@ void TfrmMain::CreateControls() {
   labModelInfo->setWordWrap(true);
   labModelInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   labModelInfo->setFont(PixelFont(QStringLiteral("Microsoft Sans Serif"), 12));
+  // Its own role: it would otherwise inherit the window's button face.
   labModelInfo->setAutoFillBackground(true);
+  labModelInfo->setBackgroundRole(QPalette::Light);
   Colours = labModelInfo->palette();
-  Colours.setColor(QPalette::Window, Colours.color(QPalette::Light));
   Colours.setColor(QPalette::WindowText, Qt::black);
   labModelInfo->setPalette(Colours);
 
