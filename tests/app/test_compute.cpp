@@ -370,7 +370,7 @@ TEST_F(ComputeTest, TheBatchRewritesEveryPointInEachDataOrder) {
           for (int32_t k = 0; k < Own.Count(); ++k) EXPECT_EQ(F[k], Own[k]) << W.FLines[i];
           const double Expected = N(Model, ParseFloat(Own[C.Lat]), ParseFloat(Own[C.Lon]));
           std::string Line = C.Lines[i] + "," + FormatFixed(Expected, 4, 8);
-          if (C.Height >= 0) Line += "," + FormatFixed(ParseFloat(Own[C.Height]) - Expected, 3, 8);
+          if (C.Height >= 0) Line += ',' + FormatFixed(ParseFloat(Own[C.Height]) - Expected, 3, 8);
           EXPECT_EQ(W.FLines[i], Line) << "model " << Model << ", order " << C.DataOrder;
         }
       }
