@@ -84,8 +84,11 @@ TPoint2D TfrmMain::ShowPoint(int32_t DataOrder, int32_t Index) {
     txtEllHi->setText(FieldText(F, L.Height));
     txtMslHi->setText(FieldText(F, L.OrthometricField()));
   }
-  return Point2D(static_cast<float>(ParseFloat(F[L.Longitude])),
-                 static_cast<float>(ParseFloat(F[L.Latitude])));
+  // Longitude first, so that a line with two bad coordinates always names
+  // the same field in its error.
+  const float Longitude = static_cast<float>(ParseFloat(F[L.Longitude]));
+  const float Latitude = static_cast<float>(ParseFloat(F[L.Latitude]));
+  return Point2D(Longitude, Latitude);
 }
 
 void TfrmMain::cmdComputeClick(QObject*) {
