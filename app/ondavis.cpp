@@ -27,7 +27,7 @@ int main(int argc, char* argv[]) {
   const int Result = QApplication::exec();
 
   RunHandler([] { FinalizeAppSettings(); });
-  delete frmSpecFormat;
   delete frmMain;
+  delete frmSpecFormat;
   return Result;
 }
