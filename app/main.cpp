@@ -12,6 +12,7 @@
 #include "app/glyphs.h"
 #include "app/splash.h"
 #include "core/egm2008_full_grid.h"
+#include "core/errors.h"
 #include "core/f477.h"
 
 TfrmMain* frmMain = nullptr;
@@ -83,6 +84,14 @@ QToolButton* AddToolButton(QToolBar* Bar, const QIcon& Image, const QString& Hin
   Button->setFixedSize(Side, Side);
   Bar->addWidget(Button);
   return Button;
+}
+
+// A map bitmap. QImage hands back a null image where the memory is not
+// there; the map must then count as missing, not draw into nothing.
+std::unique_ptr<QImage> NewBitmap(int Width, int Height) {
+  auto Bitmap = std::make_unique<QImage>(Width, Height, QImage::Format_RGB32);
+  if (Bitmap->isNull()) throw Exception("Out of memory");
+  return Bitmap;
 }
 
 }  // namespace
@@ -305,9 +314,9 @@ void TfrmMain::FormCreate(QObject*) {
   FEGM2008 = std::make_unique<TEGM2008FullGrid>();
   cmbGeoidModel->setCurrentIndex(1);
   cmbGeoidModelChange(this);
-  FGeoidBitmap = std::make_unique<QImage>(FEGM2008->NCols, FEGM2008->NRows, QImage::Format_RGB32);
-  FBackBitmap = std::make_unique<QImage>(FEGM2008->NLon, FEGM2008->NLat, QImage::Format_RGB32);
-  FMapBitmap = std::make_unique<QImage>(FEGM2008->NLon, FEGM2008->NLat, QImage::Format_RGB32);
+  FGeoidBitmap = NewBitmap(FEGM2008->NCols, FEGM2008->NRows);
+  FBackBitmap = NewBitmap(FEGM2008->NLon, FEGM2008->NLat);
+  FMapBitmap = NewBitmap(FEGM2008->NLon, FEGM2008->NLat);
   FHasResult = false;
 }
 
