@@ -24,12 +24,17 @@ void ResetDialogHooks() { DialogHooks() = TDialogHooks(); }
 
 static QWidget* ActiveOwner() { return QApplication::activeWindow(); }
 
+// At start-up the splash window stays on top of everything; a box that did
+// not would open hidden behind it.
+static void KeepOnTop(QMessageBox& Box) { Box.setWindowFlag(Qt::WindowStaysOnTopHint); }
+
 void ShowMessage(const QString& Text) {
   if (DialogHooks().Message) {
     DialogHooks().Message(Text);
     return;
   }
   QMessageBox Box(QMessageBox::NoIcon, ApplicationTitle, Text, QMessageBox::Ok, ActiveOwner());
+  KeepOnTop(Box);
   Box.exec();
 }
 
@@ -48,6 +53,7 @@ void ShowErrorDialog(const QString& Message) {
     QMessageBox Box(QMessageBox::Critical, ApplicationTitle, Message,
                     QMessageBox::Ok | QMessageBox::Abort, ActiveOwner());
     Box.setDefaultButton(QMessageBox::Ok);
+    KeepOnTop(Box);
     GoOn = Box.exec() != QMessageBox::Abort;
   }
   if (!GoOn) EndProgram();
