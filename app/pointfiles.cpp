@@ -45,13 +45,29 @@ void AppendQuoted(std::string& Out, const std::string& Field) {
   Out += '"';
 }
 
-// A result line as the file holds it: its separators, then CR LF.
+// A result line as the file holds it: its separators, then CR LF. Only the
+// commas between fields become tabs; a comma inside a quoted point id is part
+// of the id and goes out as it came in.
 void AppendResultLine(std::string& Out, const std::string& Line, bool Tabs) {
   const size_t Start = Out.size();
   Out += Line;
-  if (Tabs)
-    for (size_t k = Start; k < Out.size(); ++k)
-      if (Out[k] == ',') Out[k] = '\t';
+  if (Tabs) {
+    bool FieldStart = true;
+    bool Quoted = false;
+    for (size_t k = Start; k < Out.size(); ++k) {
+      char& C = Out[k];
+      if (Quoted) {
+        if (C == '"' && k + 1 < Out.size() && Out[k + 1] == '"')
+          ++k;  // a doubled quote inside the id
+        else if (C == '"')
+          Quoted = false;
+        continue;
+      }
+      Quoted = FieldStart && C == '"';
+      FieldStart = C == ',';
+      if (FieldStart) C = '\t';
+    }
+  }
   Out += "\r\n";
 }
 

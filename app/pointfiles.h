@@ -47,8 +47,9 @@ TPointImport ImportPointText(std::string_view Text, int32_t DataOrder);
 // it cannot be opened and EInOutError when it cannot be read.
 TPointImport ImportPointFile(const QString& FileName, int32_t DataOrder);
 
-// Writes the result file: every line of the point list, with each "," replaced
-// by a tab when Tabs is set, followed by CR LF; no header, no byte-order mark.
+// Writes the result file: every line of the point list, with each "," between
+// fields replaced by a tab when Tabs is set (a quoted point id keeps its
+// commas), followed by CR LF; no header, no byte-order mark.
 // The data goes to a temporary file in the target's
 // folder that replaces the target only once it is written and closed, so a
 // failure leaves an existing file as it was. Raises EInOutError with the

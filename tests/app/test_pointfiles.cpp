@@ -157,19 +157,26 @@ TEST(ImportPointFile, ReadsTheFileAndFailsOnAMissingOne) {
 TEST(SaveResultFile, WritesCommaOrTabLinesEndedByCrLf) {
   QTemporaryDir Dir;
   const TPointLines Lines = {"13.75,100.5,-27.1234", "A1,13.75,100.5,12.3, -5.1234,  17.423",
-                             "\"Point A\",1,2, 5.5000"};
+                             "\"Point A\",1,2, 5.5000", "\"A,1\",1,2", "\"say \"\"a,\"\"\",1,2",
+                             "A\"b,1,2"};
   const QString Csv = Dir.filePath("out.csv");
   SaveResultFile(Csv, Lines, false);
   EXPECT_EQ(ReadBytes(Csv),
             "13.75,100.5,-27.1234\r\n"
             "A1,13.75,100.5,12.3, -5.1234,  17.423\r\n"
-            "\"Point A\",1,2, 5.5000\r\n");
+            "\"Point A\",1,2, 5.5000\r\n"
+            "\"A,1\",1,2\r\n"
+            "\"say \"\"a,\"\"\",1,2\r\n"
+            "A\"b,1,2\r\n");
   const QString Txt = Dir.filePath("out.txt");
   SaveResultFile(Txt, Lines, true);
   EXPECT_EQ(ReadBytes(Txt),
             "13.75\t100.5\t-27.1234\r\n"
             "A1\t13.75\t100.5\t12.3\t -5.1234\t  17.423\r\n"
-            "\"Point A\"\t1\t2\t 5.5000\r\n");
+            "\"Point A\"\t1\t2\t 5.5000\r\n"
+            "\"A,1\"\t1\t2\r\n"  // the id keeps its comma
+            "\"say \"\"a,\"\"\"\t1\t2\r\n"
+            "A\"b\t1\t2\r\n");  // a quote inside an unquoted id opens nothing
 }
 
 TEST(SaveResultFile, EmptyListGivesAnEmptyFileAndTruncates) {
