@@ -3,6 +3,7 @@
 // real grid) and tab-separated export. Goal: at most 3 s for all three.
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <random>
 
+#include "app/importformat.h"
 #include "app/pointfiles.h"
 #include "core/egm2008_full_grid.h"
 
@@ -91,3 +93,30 @@ void BM_MillionPoints_ImportComputeExport_Goal3s(benchmark::State& State) {
 }  // namespace
 
 BENCHMARK(BM_MillionPoints_ImportComputeExport_Goal3s)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+namespace {
+
+// The import-format dialog's preview of the same million-line file, loaded
+// and shown. No goal: it measures what the whole-file preview costs.
+void BM_MillionLinePreview(benchmark::State& State) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  static int Argc = 1;
+  static char Name[] = "bench_gui_pointfiles";
+  static char* Argv[] = {Name, nullptr};
+  static QApplication Application(Argc, Argv);
+  QTemporaryDir Dir;
+  const QString Input = WritePointFile(Dir);
+  TfrmSpecFormat Dialog;
+  for (auto _ : State) {
+    Dialog.LoadPreview(Input);
+    Dialog.show();
+    QApplication::processEvents();
+    State.PauseTiming();
+    Dialog.hide();
+    State.ResumeTiming();
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_MillionLinePreview)->Unit(benchmark::kMillisecond)->Iterations(3);
