@@ -240,16 +240,17 @@ void TfrmMain::CreateControls() {
   dlgOpenFile.Title = QStringLiteral("Open existing text file");
   dlgOpenFile.DefaultSuffix = QStringLiteral("txt");
   dlgOpenFile.Filter = QStringLiteral(
-      "space delimited (*.txt *.TXT);;comma delimited (*.csv *.CSV);;All files (*)");
+      "space delimited (*.txt) (*.txt *.TXT);;comma delimited (*.csv) (*.csv *.CSV);;"
+      "All files (*.*) (*)");
   dlgOpenFile.AskOverwrite = false;
   SaveDialog1.Parent = this;
   SaveDialog1.Title = QStringLiteral("Save text file as");
   SaveDialog1.DefaultSuffix = QStringLiteral("csv");
   SaveDialog1.Filter =
-      QStringLiteral("comma delimited (*.csv *.CSV);;space delimited (*.txt *.TXT)");
+      QStringLiteral("comma delimited (*.csv) (*.csv *.CSV);;space delimited (*.txt) (*.txt *.TXT)");
   SaveDialog1.AskOverwrite = true;
   SaveDialog2.Parent = this;
-  SaveDialog2.Filter = QStringLiteral("Jpeg (*.jpg *.JPG)");
+  SaveDialog2.Filter = QStringLiteral("Jpeg (*.jpg) (*.jpg *.JPG)");
 
   // Centred on the desktop.
   if (const QScreen* Screen = QGuiApplication::primaryScreen()) {

@@ -74,30 +74,38 @@ void RunHandler(const std::function<void()>& Handler) {
   ShowErrorDialog(Message);
 }
 
-static QString RunFileDialog(const TFileDialogOptions& Options, QFileDialog::AcceptMode Mode) {
-  QFileDialog Dialog(Options.Parent, Options.Title);
-  Dialog.setAcceptMode(Mode);
-  Dialog.setFileMode(Mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
-                                                     : QFileDialog::AnyFile);
+void SetUpFileDialog(QFileDialog& Dialog, const TFileDialogOptions& Options, bool Save) {
+  Dialog.setWindowTitle(Options.Title);
+  Dialog.setAcceptMode(Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  Dialog.setFileMode(Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   Dialog.setDefaultSuffix(Options.DefaultSuffix);
+  // Each filter is "name (patterns)" where the name may show its own
+  // patterns, as in "space delimited (*.txt) (*.txt *.TXT)"; only the name
+  // is shown.
+  Dialog.setOption(QFileDialog::HideNameFilterDetails);
   const QStringList Filters = Options.Filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts);
   Dialog.setNameFilters(Filters);
   if (Options.FilterIndex >= 1 && Options.FilterIndex <= Filters.size())
     Dialog.selectNameFilter(Filters.at(Options.FilterIndex - 1));
   if (!Options.AskOverwrite) Dialog.setOption(QFileDialog::DontConfirmOverwrite);
+}
+
+static QString RunFileDialog(const TFileDialogOptions& Options, bool Save) {
+  QFileDialog Dialog(Options.Parent);
+  SetUpFileDialog(Dialog, Options, Save);
   if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty()) return QString();
-  Options.FilterIndex = static_cast<int>(Filters.indexOf(Dialog.selectedNameFilter())) + 1;
+  Options.FilterIndex = static_cast<int>(Dialog.nameFilters().indexOf(Dialog.selectedNameFilter())) + 1;
   return Dialog.selectedFiles().constFirst();
 }
 
 QString ExecuteOpenDialog(const TFileDialogOptions& Options) {
   if (DialogHooks().OpenFileName) return DialogHooks().OpenFileName(Options);
-  return RunFileDialog(Options, QFileDialog::AcceptOpen);
+  return RunFileDialog(Options, false);
 }
 
 QString ExecuteSaveDialog(const TFileDialogOptions& Options) {
   if (DialogHooks().SaveFileName) return DialogHooks().SaveFileName(Options);
-  return RunFileDialog(Options, QFileDialog::AcceptSave);
+  return RunFileDialog(Options, true);
 }
 
 // The screen cursor is one setting, not a stack: the hourglass replaces

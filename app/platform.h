@@ -19,9 +19,9 @@ class QDialog;
 extern const QString ApplicationTitle;
 
 // What the file dialogs are set up with: the owner window, the title,
-// the default suffix ("txt", "csv"), the filter in Qt's form
-// ("space delimited (*.txt *.TXT);;..."), and whether to ask before
-// overwriting (save only).
+// the default suffix ("txt", "csv"), the filters separated by ";;", each
+// a shown name and its patterns ("space delimited (*.txt) (*.txt *.TXT)"),
+// and whether to ask before overwriting (save only).
 struct TFileDialogOptions {
   QWidget* Parent = nullptr;
   QString Title;
@@ -61,6 +61,10 @@ void ShowErrorDialog(const QString& Message);
 // error dialog and the rest of the handler is skipped; nothing reaches Qt's
 // event loop.
 void RunHandler(const std::function<void()>& Handler);
+
+// Sets up a file dialog from its options; the filters show their names only.
+class QFileDialog;
+void SetUpFileDialog(QFileDialog& Dialog, const TFileDialogOptions& Options, bool Save);
 
 // The open and save dialogs (through the hooks when set).
 QString ExecuteOpenDialog(const TFileDialogOptions& Options);

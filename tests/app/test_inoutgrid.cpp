@@ -152,7 +152,7 @@ TEST_F(VardelGrid, RowsAndColumnsResizeWithTheMouse) {
 
 TEST_F(VardelGrid, HoldsAMillionPoints) {
   std::vector<std::string> Lines(1000000);
-  for (std::size_t k = 0; k < Lines.size(); ++k) Lines[k] = "P" + std::to_string(k) + ",1.5,2.5,3";
+  for (std::size_t k = 0; k < Lines.size(); ++k) Lines[k] = 'P' + std::to_string(k) + ",1.5,2.5,3";
   Grid->DataOrder = doPNEZ;
   Grid->FillFromList(Lines);
   EXPECT_EQ(Grid->RowCount(), 1000002);

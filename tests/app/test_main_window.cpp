@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -311,6 +312,37 @@ TEST(TEdit, ControlKeysAreShortcutsNotTypedCharacters) {
   EXPECT_TRUE(Edit.text().isEmpty());
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("1212"));
   EXPECT_EQ(Filtered.size(), 5);  // none of the shortcuts went through the filter
+}
+
+// The file dialogs show the filter names exactly as the program writes them,
+// while they still filter on both letter cases.
+TEST(FileDialogs, ShowTheirTitlesAndFilterNames) {
+  TfrmMain& W = SharedMainWindow();
+  struct Case {
+    const TFileDialogOptions* Options;
+    bool Save;
+    QString Title;
+    QStringList Shown;
+    QString Suffix;
+  };
+  const Case Cases[] = {
+      {&W.dlgOpenFile, false, "Open existing text file",
+       {"space delimited (*.txt)", "comma delimited (*.csv)", "All files (*.*)"}, "txt"},
+      {&W.SaveDialog1, true, "Save text file as",
+       {"comma delimited (*.csv)", "space delimited (*.txt)"}, "csv"},
+  };
+  for (const Case& C : Cases) {
+    QFileDialog Dialog;
+    SetUpFileDialog(Dialog, *C.Options, C.Save);
+    EXPECT_EQ(Dialog.windowTitle(), C.Title);
+    EXPECT_EQ(Dialog.defaultSuffix(), C.Suffix);
+    EXPECT_EQ(Dialog.testOption(QFileDialog::DontConfirmOverwrite), !C.Save);
+    const QComboBox* Types = Dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    ASSERT_NE(Types, nullptr);
+    QStringList Shown;
+    for (int i = 0; i < Types->count(); ++i) Shown << Types->itemText(i).trimmed();
+    EXPECT_EQ(Shown, C.Shown);
+  }
 }
 
 // Run under xvfb-run (not offscreen): writes the window as the user sees it.
