@@ -12,23 +12,14 @@
 
 #include "core/errors.h"
 #include "core/inifile.h"
+#include "tests/core/temp_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// A fresh folder under the system's temporary folder, removed afterwards.
 class TempFolder : public ::testing::Test {
 protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "ondavis-settings-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    FFolder = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(FFolder, ignored);
-  }
   static std::set<std::string> Listing(const fs::path& folder) {
     std::set<std::string> names;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) names.insert(entry.path().string());
@@ -42,7 +33,8 @@ protected:
   }
   static void Write(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
 
-  fs::path FFolder;
+  TTempFolder FTemp{"ondavis-settings"};
+  const fs::path FFolder = FTemp.Path();
 };
 
 TEST(GetDefaultResourcesPath, CutsAfterTheLastDelimiter) {

@@ -18,6 +18,7 @@
 #include "core/appsettings.h"
 #include "core/egm2008_full_grid.h"
 #include "core/errors.h"
+#include "tests/core/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -65,22 +66,14 @@ float Plane(int r, int c) { return static_cast<float>(100 * r + c); }
 
 class Egm2008Fixture : public ::testing::Test {
 protected:
-  void SetUp() override {
-    std::string Pattern = (fs::temp_directory_path() / "ondavis-egm2008-XXXXXX").string();
-    ASSERT_NE(mkdtemp(Pattern.data()), nullptr);
-    FFolder = Pattern;
-  }
-  void TearDown() override {
-    std::error_code Ignored;
-    fs::remove_all(FFolder, Ignored);
-  }
   std::string Write(const std::vector<uint8_t>& Bytes, const std::string& Name = "grid") {
     const fs::path Path = FFolder / Name;
     fs::create_directories(Path.parent_path());
     std::ofstream(Path, std::ios::binary).write(reinterpret_cast<const char*>(Bytes.data()), Bytes.size());
     return Path.string();
   }
-  fs::path FFolder;
+  TTempFolder FTemp{"ondavis-egm2008"};
+  const fs::path FFolder = FTemp.Path();
 };
 
 // 10-degree global grid with the real grid's margin of 9: 37 rows x 55 columns.

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/core/temp_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -24,13 +26,7 @@ const std::string MissingFileMessage =
 // A data folder with geoids/ below it, removed with the fixture.
 class EGM96Files : public ::testing::Test {
 protected:
-  void SetUp() override {
-    std::string Pattern = (fs::temp_directory_path() / "egm96_XXXXXX").string();
-    ASSERT_NE(mkdtemp(Pattern.data()), nullptr);
-    Folder = Pattern;
-    fs::create_directory(Folder / "geoids");
-  }
-  void TearDown() override { fs::remove_all(Folder); }
+  void SetUp() override { fs::create_directory(Folder / "geoids"); }
 
   void Write(const std::string& Name, const std::string& Text) {
     std::ofstream(Folder / "geoids" / Name, std::ios::binary) << Text;
@@ -41,7 +37,8 @@ protected:
                                               [this](const std::string& Text) { Messages.push_back(Text); });
   }
 
-  fs::path Folder;
+  TTempFolder Temp{"egm96"};
+  const fs::path Folder = Temp.Path();
   std::vector<std::string> Messages;
 };
 

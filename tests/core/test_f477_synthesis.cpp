@@ -19,6 +19,7 @@
 
 #include "core/utilities.h"
 #include "tests/core/test_f477_literal.h"
+#include "tests/core/temp_folder.h"
 
 namespace {
 
@@ -172,13 +173,7 @@ TEST(EGM96LiteralArithmetic, LegendreFunctionsOfDegreesOneAndTwo) {
 // Coefficients of one's own, in a temporary data folder.
 class EGM96Fixture : public ::testing::Test {
 protected:
-  void SetUp() override {
-    std::string Pattern = (fs::temp_directory_path() / "egm96_XXXXXX").string();
-    ASSERT_NE(mkdtemp(Pattern.data()), nullptr);
-    Folder = Pattern;
-    fs::create_directory(Folder / "geoids");
-  }
-  void TearDown() override { fs::remove_all(Folder); }
+  void SetUp() override { fs::create_directory(Folder / "geoids"); }
 
   std::unique_ptr<TEGM96Undulation> Load(const std::string& Corrections, const std::string& Potential) {
     std::ofstream(Folder / "geoids" / "corrcoef") << Corrections;
@@ -187,7 +182,8 @@ protected:
         Folder.string(), [](const std::string& Text) { ADD_FAILURE() << Text; });
   }
 
-  fs::path Folder;
+  TTempFolder Temp{"egm96"};
+  const fs::path Folder = Temp.Path();
 };
 
 // Potential lines of order 0 from degree FirstDegree to 10 whose values
