@@ -120,14 +120,11 @@ void TfrmMain::cmdComputeClick(QObject*) {
   if (Model != ModelEGM96 && Model != ModelEGM2008) return;
   double N = 0;
   if (Model == ModelEGM2008) {
-    FEGM2008->Latitude = Latitude * DegreesToRadians;
-    FEGM2008->Longitude = Longitude * DegreesToRadians;
-    {
-      THourglass Busy;
-      FEGM2008->UseBilinear = false;
-      FEGM2008->Compute();
-    }
-    N = FEGM2008->Undulation;
+    // The typed point is always the spline, whatever the map's read-out left;
+    // the imported points that follow keep the switch as it is now.
+    THourglass Busy;
+    FEGM2008->UseBilinear = false;
+    N = ComputeEGM2008At(Latitude, Longitude);
   } else {
     N = ComputeEGM96At(Latitude, Longitude);
   }
