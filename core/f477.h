@@ -22,15 +22,15 @@
 // nor folded), call Compute(), read Undulation (metres). One engine is a large
 // object (a few megabytes): create it on the heap.
 //
-// Errors: an input/output error while loading is not thrown; it is reported
-// through the message hook as "Exception class name = ...\rException
-// message = ...", and the engine then works with what was read. A degree,
-// order or coefficient that is not a number (EConvertError) or a potential
-// line without any field (EStringListError) ends the construction with that
-// error. Compute never fails.
+// Errors: the constructor raises, and no engine exists, when a file is
+// missing or unreadable (EInOutError), when a degree, order or coefficient is
+// not a number (EConvertError), or when a file lacks a line for any (degree,
+// order) pair it must hold: every pair of degrees 0..360 in the correction
+// file, of degrees 2..360 in the potential file (EInOutError). Each message
+// names the file, and the line where there is one. Blank lines are skipped.
+// Compute never fails.
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,9 +38,6 @@
 
 class TEGM96Undulation {
 public:
-  // Shows a message to the user (the program connects a message box).
-  using TMessageHook = std::function<void(const std::string& Text)>;
-
   static constexpr int32_t NMax = 360;  // maximum degree and order
   // Number of (degree, order) pairs up to NMax.
   static constexpr int32_t NPacked = (NMax + 1) * (NMax + 2) / 2;  // 65341
@@ -54,10 +51,10 @@ public:
   }
 
   // Reads the files below the global Configurations' ResourcesPath.
-  explicit TEGM96Undulation(TMessageHook ShowMessage);
+  TEGM96Undulation();
   // Reads the files below DataFolder (a folder path like ResourcesPath, to
   // which "/geoids/corrcoef" and "/geoids/egm96" are appended).
-  TEGM96Undulation(const std::string& DataFolder, TMessageHook ShowMessage);
+  explicit TEGM96Undulation(const std::string& DataFolder);
 
   TEGM96Undulation(const TEGM96Undulation&) = delete;
   TEGM96Undulation& operator=(const TEGM96Undulation&) = delete;
@@ -99,7 +96,6 @@ private:
   void ReadCorrectionCoefficients(const std::string& FileName);
   void ReadPotentialCoefficients(const std::string& FileName);
   void ArrangeCoefficientsByGroup();
-  void ReportError(const Exception& E) const;
 
   // Steps of Compute.
   double GeoidUndulationAt(double Lat, double Lon);
@@ -112,8 +108,6 @@ private:
   template <bool FirstGroup>
   void SumGroupBody(int32_t g);
   double ComputeUndulation(double Gamma, double R);
-
-  TMessageHook FShowMessage;
 
   // The coefficients of the group bodies (copies of the packed arrays).
   TBodyArray FPotentialC{};
