@@ -5,7 +5,6 @@
 
 #include <memory>
 #include <random>
-#include <stdexcept>
 #include <vector>
 
 #include "core/f477.h"
@@ -14,9 +13,7 @@
 namespace {
 
 std::unique_ptr<TEGM96Undulation> LoadEngine() {
-  return std::make_unique<TEGM96Undulation>(ONDAVIS_DATA_DIR, [](const std::string& Text) {
-    throw std::runtime_error("loading the EGM96 files failed: " + Text);
-  });
+  return std::make_unique<TEGM96Undulation>(ONDAVIS_DATA_DIR);
 }
 
 TEGM96Undulation& SharedEngine() {

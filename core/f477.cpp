@@ -6,7 +6,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
 #include <string_view>
+#include <vector>
 #include <unistd.h>
 
 #include "core/appsettings.h"
@@ -59,82 +61,113 @@ std::string InOutErrorText(int Error) {
   }
 }
 
-// A text file read whole. Open raises EInOutError when the file cannot be
-// opened; a failure while reading is kept, so that the complete lines read
-// before it can still be used, and raised by ThrowReadError.
-class TTextFile {
+std::string Quoted(const std::string& FileName) { return "\"" + FileName + "\""; }
+
+// A coefficient file read whole into one buffer of the file's size. Every
+// failure raises EInOutError naming the file.
+class TCoefficientFile {
 public:
-  explicit TTextFile(const std::string& FileName) {
-    int fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw EInOutError(InOutErrorText(errno));
-    ReadAll(fd);
+  explicit TCoefficientFile(std::string FileName) : FFileName(std::move(FileName)) {
+    const int fd = ::open(FFileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw Failure(errno);
+    const int Error = ReadAll(fd);
     ::close(fd);
+    if (Error != 0) throw Failure(Error);
   }
 
-  // Calls Action with every line, without its line break. The text after the
-  // last line break is a line too, unless it is empty or a read failed
-  // before the line ended.
+  // Calls Action with every line that holds a field, split with
+  // SplitFields at the tab (so any run of blanks and tabs separates), and
+  // the line's number from 1. Blank lines are passed over. A conversion
+  // error raised by Action comes out naming the line and the file.
   template <typename TAction>
   void ForEachLine(TAction&& Action) const {
-    std::string_view Rest(FText);
-    while (!Rest.empty()) {
-      std::size_t Break = Rest.find('\n');
-      if (Break == std::string_view::npos) {
-        if (FReadError == 0) Action(Rest);
-        return;
+    std::string_view Rest(FText.get(), FLength);
+    for (int32_t Number = 1; !Rest.empty(); ++Number) {
+      const std::size_t Break = Rest.find('\n');
+      const std::string_view Line = Rest.substr(0, Break);
+      Rest.remove_prefix(Break == std::string_view::npos ? Rest.size() : Break + 1);
+      const TFieldList Fields = SplitFields(Line, '\t');
+      if (Fields.Count() == 0) continue;
+      try {
+        Action(Fields);
+      } catch (const EConvertError& E) {
+        throw EConvertError(E.Message() + " in line " + std::to_string(Number) + " of file " +
+                            Quoted(FFileName));
       }
-      Action(Rest.substr(0, Break));
-      Rest.remove_prefix(Break + 1);
     }
   }
 
-  void ThrowReadError() const {
-    if (FReadError != 0) throw EInOutError(InOutErrorText(FReadError));
+  const std::string& FileName() const { return FFileName; }
+
+private:
+  EInOutError Failure(int Error) const {
+    return EInOutError(InOutErrorText(Error) + ": file " + Quoted(FFileName));
+  }
+
+  // Reads the file into one allocation of its size; returns 0 or the error.
+  int ReadAll(int fd) {
+    struct stat Status;
+    if (::fstat(fd, &Status) != 0) return errno;
+    // A folder opens like a file but reads nothing.
+    if (S_ISDIR(Status.st_mode)) return EISDIR;
+    const std::size_t Size = static_cast<std::size_t>(std::max<off_t>(Status.st_size, 0));
+    FText = std::make_unique_for_overwrite<char[]>(Size);
+    while (FLength < Size) {
+      const ssize_t Got = ::read(fd, FText.get() + FLength, Size - FLength);
+      if (Got < 0 && errno == EINTR) continue;
+      if (Got < 0) return errno;
+      if (Got == 0) break;  // shorter than it was a moment ago: what is there
+      FLength += static_cast<std::size_t>(Got);
+    }
+    return 0;
+  }
+
+  std::string FFileName;
+  std::unique_ptr<char[]> FText;
+  std::size_t FLength = 0;
+};
+
+// Which (degree, order) pairs a file has given so far.
+class TPairsRead {
+public:
+  void Add(int32_t n, int32_t m) { FRead[TEGM96Undulation::PackedIndex(n, m)] = true; }
+
+  // Raises EInOutError naming the file and the first pair missing from
+  // degree FirstDegree to NMax, with the number of pairs missing.
+  void CheckComplete(int32_t FirstDegree, const std::string& FileName) const {
+    int32_t Missing = 0;
+    int32_t FirstN = 0, FirstM = 0;
+    for (int32_t n = FirstDegree; n <= TEGM96Undulation::NMax; ++n) {
+      for (int32_t m = 0; m <= n; ++m) {
+        if (FRead[TEGM96Undulation::PackedIndex(n, m)]) continue;
+        if (Missing++ == 0) {
+          FirstN = n;
+          FirstM = m;
+        }
+      }
+    }
+    if (Missing == 0) return;
+    throw EInOutError("File " + Quoted(FileName) + " is incomplete: it has no line for degree " +
+                      std::to_string(FirstN) + ", order " + std::to_string(FirstM) + " (" +
+                      std::to_string(Missing) + " (degree, order) pairs missing)");
   }
 
 private:
-  void ReadAll(int fd) {
-    constexpr std::size_t Chunk = 1 << 20;
-    std::size_t Length = 0;
-    for (;;) {
-      FText.resize(Length + Chunk);
-      ssize_t Got = ::read(fd, FText.data() + Length, Chunk);
-      if (Got < 0 && errno == EINTR) continue;
-      if (Got <= 0) {
-        if (Got < 0) FReadError = errno;
-        break;
-      }
-      Length += static_cast<std::size_t>(Got);
-    }
-    FText.resize(Length);
-  }
-
-  std::string FText;
-  int FReadError = 0;
+  std::vector<bool> FRead = std::vector<bool>(TEGM96Undulation::NPacked + 1);
 };
 
 }  // namespace
 
-TEGM96Undulation::TEGM96Undulation(TMessageHook ShowMessage)
-    : FShowMessage(std::move(ShowMessage)) {
-  Create(Configurations->ResourcesPath);
-}
+TEGM96Undulation::TEGM96Undulation() { Create(Configurations->ResourcesPath); }
 
-TEGM96Undulation::TEGM96Undulation(const std::string& DataFolder, TMessageHook ShowMessage)
-    : FShowMessage(std::move(ShowMessage)) {
-  Create(DataFolder);
-}
+TEGM96Undulation::TEGM96Undulation(const std::string& DataFolder) { Create(DataFolder); }
 
-// Every array starts at zero (member initialisers), so entries for which no
-// line exists stay 0. The program's text facilities always use "." as the
-// decimal separator, so there is no process-wide separator to set here.
+// Every array starts at zero (member initialisers). The program's text
+// facilities always use "." as the decimal separator, so there is no
+// process-wide separator to set here.
 void TEGM96Undulation::Create(const std::string& DataFolder) {
-  try {
-    ReadCorrectionCoefficients(DataFolder + "/geoids/corrcoef");
-    ReadPotentialCoefficients(DataFolder + "/geoids/egm96");
-  } catch (const EInOutError& E) {
-    ReportError(E);
-  }
+  ReadCorrectionCoefficients(DataFolder + "/geoids/corrcoef");
+  ReadPotentialCoefficients(DataFolder + "/geoids/egm96");
   ArrangeCoefficientsByGroup();
 }
 
@@ -146,9 +179,9 @@ static bool IsStoredPair(int32_t n, int32_t m) {
 }
 
 void TEGM96Undulation::ReadCorrectionCoefficients(const std::string& FileName) {
-  TTextFile File(FileName);
-  File.ForEachLine([this](std::string_view Line) {
-    TFieldList Fields = SplitFields(Line, '\t');
+  const TCoefficientFile File(FileName);
+  TPairsRead Read;
+  File.ForEachLine([&](const TFieldList& Fields) {
     if (Fields.Count() != 4) return;
     int32_t n = ParseInt(Fields[0]);
     int32_t m = ParseInt(Fields[1]);
@@ -156,33 +189,30 @@ void TEGM96Undulation::ReadCorrectionCoefficients(const std::string& FileName) {
     int32_t k = PackedIndex(n, m);
     CorrectionC[k] = ParseFloat(Fields[2]);
     CorrectionS[k] = ParseFloat(Fields[3]);
+    Read.Add(n, m);
   });
-  File.ThrowReadError();
+  Read.CheckComplete(0, FileName);
 }
 
-// An error while opening the file leaves this method (the constructor reports
-// it); an error while reading it is reported here, the coefficients read so
-// far kept and the zonal terms not removed.
+// Degrees 0 and 1 of the potential are zero by the choice of the model's
+// origin and scale: the file starts at degree 2.
 void TEGM96Undulation::ReadPotentialCoefficients(const std::string& FileName) {
-  TTextFile File(FileName);
-  try {
-    File.ForEachLine([this](std::string_view Line) {
-      TFieldList Fields = SplitFields(Line, '\t');
-      // Every line must have an integer first field, even a skipped one.
-      int32_t n = ParseInt(Fields[0]);
-      if (n > NMax || Fields.Count() != 6) return;
-      int32_t m = ParseInt(Fields[1]);
-      if (!IsStoredPair(n, m)) return;
-      int32_t k = PackedIndex(n, m);
-      PotentialC[k] = ParseFloat(Fields[2]);
-      PotentialS[k] = ParseFloat(Fields[3]);
-    });
-    File.ThrowReadError();
-    for (const TZonalTerm& Term : ZonalTerms) {
-      PotentialC[PackedIndex(Term.Degree, 0)] += Term.J / Term.SqrtTwoNPlusOne;
-    }
-  } catch (const EInOutError& E) {
-    ReportError(E);
+  const TCoefficientFile File(FileName);
+  TPairsRead Read;
+  File.ForEachLine([&](const TFieldList& Fields) {
+    // Every line must have an integer first field, even a skipped one.
+    int32_t n = ParseInt(Fields[0]);
+    if (n > NMax || Fields.Count() != 6) return;
+    int32_t m = ParseInt(Fields[1]);
+    if (!IsStoredPair(n, m)) return;
+    int32_t k = PackedIndex(n, m);
+    PotentialC[k] = ParseFloat(Fields[2]);
+    PotentialS[k] = ParseFloat(Fields[3]);
+    Read.Add(n, m);
+  });
+  Read.CheckComplete(2, FileName);
+  for (const TZonalTerm& Term : ZonalTerms) {
+    PotentialC[PackedIndex(Term.Degree, 0)] += Term.J / Term.SqrtTwoNPlusOne;
   }
 }
 
@@ -196,13 +226,6 @@ void TEGM96Undulation::ArrangeCoefficientsByGroup() {
       FCorrectionC[b] = CorrectionC[k];
       FCorrectionS[b] = CorrectionS[k];
     }
-  }
-}
-
-void TEGM96Undulation::ReportError(const Exception& E) const {
-  if (FShowMessage) {
-    FShowMessage(std::string("Exception class name = ") + E.ClassName() + "\r" +
-                 "Exception message = " + E.Message());
   }
 }
 

@@ -22,16 +22,16 @@
 // nor folded), call Compute(), read Undulation (metres). One engine is a large
 // object (a few megabytes): create it on the heap.
 //
-// Errors: an input/output error while loading is not thrown; it is reported
-// through the message hook as "Exception class name = ...\rException
-// message = ...", and the engine then works with what was read. A degree,
-// order or coefficient that is not a number (EConvertError) or a potential
-// line without any field (EStringListError) ends the construction with that
-// error. Compute never fails.
+// Errors: the constructor raises, and no engine exists, when a file is
+// missing or unreadable (EInOutError), when a degree, order or coefficient is
+// not a number (EConvertError), or when a file lacks a line for any (degree,
+// order) pair it must hold: every pair of degrees 0..360 in the correction
+// file, of degrees 2..360 in the potential file (EInOutError). Each message
+// names the file, and the line where there is one. Blank lines are skipped.
+// Compute never fails.
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,9 +39,6 @@
 
 class TEGM96Undulation {
 public:
-  // Shows a message to the user (the program connects a message box).
-  using TMessageHook = std::function<void(const std::string& Text)>;
-
   static constexpr int32_t NMax = 360;  // maximum degree and order
   // Number of (degree, order) pairs up to NMax.
   static constexpr int32_t NPacked = (NMax + 1) * (NMax + 2) / 2;  // 65341
@@ -55,10 +52,10 @@ public:
   }
 
   // Reads the files below the global Configurations' ResourcesPath.
-  explicit TEGM96Undulation(TMessageHook ShowMessage);
+  TEGM96Undulation();
   // Reads the files below DataFolder (a folder path like ResourcesPath, to
   // which "/geoids/corrcoef" and "/geoids/egm96" are appended).
-  TEGM96Undulation(const std::string& DataFolder, TMessageHook ShowMessage);
+  explicit TEGM96Undulation(const std::string& DataFolder);
 
   TEGM96Undulation(const TEGM96Undulation&) = delete;
   TEGM96Undulation& operator=(const TEGM96Undulation&) = delete;
@@ -79,7 +76,8 @@ public:
   // The widest path that this processor (and its operating system) runs.
   static TLanePath BestLanePath();
   static bool LanePathRuns(TLanePath Path);
-  // ComputeMany on the given path, which must be one that LanePathRuns.
+  // ComputeMany on the given path; one that the processor does not run
+  // falls back to the one-point synthesis.
   void ComputeMany(const double* Lat, const double* Lon, double* N, std::size_t Count,
                    TLanePath Path) const;
 
@@ -154,7 +152,6 @@ private:
   void ReadCorrectionCoefficients(const std::string& FileName);
   void ReadPotentialCoefficients(const std::string& FileName);
   void ArrangeCoefficientsByGroup();
-  void ReportError(const Exception& E) const;
 
   // Steps of Compute.
   double GeoidUndulationAt(double Lat, double Lon, TSynthesis& W) const;
@@ -170,8 +167,6 @@ private:
                            std::size_t Count) const;
   void ComputeManyInLanes(const double* Lat, const double* Lon, double* N, std::size_t Count,
                           TLanePath Path) const;
-
-  TMessageHook FShowMessage;
 
   // The coefficients of the group bodies (copies of the packed arrays).
   TBodyArray FPotentialC{};

@@ -19,6 +19,7 @@
 
 #include "core/utilities.h"
 #include "tests/core/test_f477_literal.h"
+#include "tests/core/egm96_files.h"
 #include "tests/core/temp_folder.h"
 
 namespace {
@@ -35,10 +36,7 @@ double UndulationAt(TEGM96Undulation& Engine, double Latitude, double Longitude)
 // The engine on the real files, loaded once for all tests.
 TEGM96Undulation& RealEngine() {
   static std::unique_ptr<TEGM96Undulation> Engine = [] {
-    auto Loaded = std::make_unique<TEGM96Undulation>(ONDAVIS_DATA_DIR, [](const std::string& Text) {
-      ADD_FAILURE() << "loading the real files: " << Text;
-    });
-    return Loaded;
+    return std::make_unique<TEGM96Undulation>(ONDAVIS_DATA_DIR);
   }();
   return *Engine;
 }
@@ -225,10 +223,9 @@ protected:
   void SetUp() override { fs::create_directory(Folder / "geoids"); }
 
   std::unique_ptr<TEGM96Undulation> Load(const std::string& Corrections, const std::string& Potential) {
-    std::ofstream(Folder / "geoids" / "corrcoef") << Corrections;
-    std::ofstream(Folder / "geoids" / "egm96") << Potential;
-    return std::make_unique<TEGM96Undulation>(
-        Folder.string(), [](const std::string& Text) { ADD_FAILURE() << Text; });
+    std::ofstream(Folder / "geoids" / "corrcoef") << CompleteCorrections(Corrections);
+    std::ofstream(Folder / "geoids" / "egm96") << CompletePotential(Potential);
+    return std::make_unique<TEGM96Undulation>(Folder.string());
   }
 
   TTempFolder Temp{"egm96"};
