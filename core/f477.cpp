@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "core/appsettings.h"
+#include "core/f477_lanes.h"
 #include "core/utilities.h"
 
 namespace {
@@ -235,15 +236,15 @@ void TEGM96Undulation::ArrangeCoefficientsByGroup() {
 // independent values are computed.
 
 void TEGM96Undulation::Compute() {
-  Undulation = GeoidUndulationAt(Latitude / DegreesPerRadian, Longitude / DegreesPerRadian);
+  Undulation = GeoidUndulationAt(Latitude / DegreesPerRadian, Longitude / DegreesPerRadian, FWork);
 }
 
-double TEGM96Undulation::GeoidUndulationAt(double Lat, double Lon) {
+double TEGM96Undulation::GeoidUndulationAt(double Lat, double Lon, TSynthesis& W) const {
   double LatC, Gamma, R;
   GeocentricRadiusAndGravity(Lat, Lon, LatC, Gamma, R);
-  LegendreFunctions(HalfPi - LatC);
-  SinCosMLambda(Lon);
-  return ComputeUndulation(Gamma, R);
+  W.LegendreFunctions(HalfPi - LatC);
+  W.SinCosMLambda(Lon);
+  return ComputeUndulation(Gamma, R, W);
 }
 
 // Geocentric latitude, normal gravity and geocentric radius of the point at
@@ -277,7 +278,7 @@ double RecursionF(const double* SqrtN, const double* InvSqrtN, int32_t n, int32_
 
 }  // namespace
 
-void TEGM96Undulation::BuildSqrtTables() {
+void TEGM96Undulation::TSynthesis::BuildSqrtTables() {
   SqrtTablesReady = 1;
   for (int32_t i = 1; i <= 2 * NMax + 1; ++i) {
     SqrtN[i] = std::sqrt(static_cast<double>(i));
@@ -297,7 +298,7 @@ void TEGM96Undulation::BuildSqrtTables() {
 //   Pnm = sqrt((2n+1)/((n+m)(n-m))) [sqrt(2n-1) cos theta Pn-1,m
 //                                    - sqrt((n+m-1)(n-m-1)/(2n-3)) Pn-2,m]
 // from Pmm and Pm+1,m = sqrt(2m+3) cos theta Pmm.
-void TEGM96Undulation::LegendreFunctions(double Theta) {
+void TEGM96Undulation::TSynthesis::LegendreFunctions(double Theta) {
   if (SqrtTablesReady == 0) BuildSqrtTables();
   CosTheta = std::cos(Theta);
   SinTheta = std::sin(Theta);
@@ -314,7 +315,7 @@ void TEGM96Undulation::LegendreFunctions(double Theta) {
 
 // SinMLambda, CosMLambda := sin(m Lon), cos(m Lon), m = 1..NMax, by the
 // recurrence sin(m x) = 2 cos x sin((m-1) x) - sin((m-2) x), likewise cos.
-void TEGM96Undulation::SinCosMLambda(double Lon) {
+void TEGM96Undulation::TSynthesis::SinCosMLambda(double Lon) {
   double s = std::sin(Lon);
   double c = std::cos(Lon);
   SinMLambda[1] = s;
@@ -330,35 +331,36 @@ void TEGM96Undulation::SinCosMLambda(double Lon) {
 // The degrees below GroupBodyFrom(g) of group g, where its orders start one
 // after another: each order's values as the recursion gives them, added to
 // the sums of their degree in ascending order.
-void TEGM96Undulation::SumGroupHead(int32_t g) {
+void TEGM96Undulation::SumGroupHead(int32_t g, TSynthesis& W) const {
   const int32_t M0 = g * Lanes;
   const int32_t GroupEnd = std::min(M0 + Lanes - 1, NMax);
   const int32_t HeadEnd = std::min(GroupBodyFrom(g) - 1, NMax);
   for (int32_t n = M0; n <= HeadEnd; ++n) {
     for (int32_t m = M0; m <= std::min(n, GroupEnd); ++m) {
-      double& Last = HeadLast[m - M0];
-      double& BeforeLast = HeadBeforeLast[m - M0];
+      double& Last = W.HeadLast[m - M0];
+      double& BeforeLast = W.HeadBeforeLast[m - M0];
       double P;
       if (n == m) {
-        P = SectoralP[m + 1];
+        P = W.SectoralP[m + 1];
       } else if (n == m + 1) {
-        P = CosThetaSqrt[m + 2] * Last;
+        P = W.CosThetaSqrt[m + 2] * Last;
       } else {
-        P = (CosThetaSqrt[n] * Last - RecursionV(SqrtN.data(), InvSqrtN.data(), n, m) * BeforeLast) *
-            RecursionF(SqrtN.data(), InvSqrtN.data(), n, m);
+        const double V = RecursionV(W.SqrtN.data(), W.InvSqrtN.data(), n, m);
+        P = (W.CosThetaSqrt[n] * Last - V * BeforeLast) *
+            RecursionF(W.SqrtN.data(), W.InvSqrtN.data(), n, m);
       }
       BeforeLast = Last;
       Last = P;
       if (n < 2) continue;
       int32_t k = PackedIndex(n, m);
       if (m == 0) {
-        DegreeSum[n] = P * PotentialC[k];
-        DegreeSumC[n] = P * CorrectionC[k];
+        W.DegreeSum[n] = P * PotentialC[k];
+        W.DegreeSumC[n] = P * CorrectionC[k];
       } else {
-        double TempC = CorrectionS[k] * SinMLambda[m] + CorrectionC[k] * CosMLambda[m];
-        double Temp = PotentialS[k] * SinMLambda[m] + PotentialC[k] * CosMLambda[m];
-        DegreeSumC[n] = P * TempC + DegreeSumC[n];
-        DegreeSum[n] = P * Temp + DegreeSum[n];
+        double TempC = CorrectionS[k] * W.SinMLambda[m] + CorrectionC[k] * W.CosMLambda[m];
+        double Temp = PotentialS[k] * W.SinMLambda[m] + PotentialC[k] * W.CosMLambda[m];
+        W.DegreeSumC[n] = P * TempC + W.DegreeSumC[n];
+        W.DegreeSum[n] = P * Temp + W.DegreeSum[n];
       }
     }
   }
@@ -377,16 +379,16 @@ void Load(TLaneVector& To, const double* From) { std::memcpy(&To, From, sizeof T
 // recurse side by side, and their terms are added to each degree's sums in
 // ascending order. In the first group order 0 starts the sums.
 template <bool FirstGroup>
-void TEGM96Undulation::SumGroupBody(int32_t g) {
+void TEGM96Undulation::SumGroupBody(int32_t g, TSynthesis& W) const {
   static_assert(sizeof(TLaneVector) == Lanes * sizeof(double));
   const int32_t M0 = g * Lanes;
   const int32_t From = GroupBodyFrom(g);
   const int32_t Back = 2 * NMax + 1;  // SqrtNBackwards[Back - i] = SqrtN[i]
   TLaneVector Last, BeforeLast, SinM, CosM;
-  Load(Last, HeadLast.data());
-  Load(BeforeLast, HeadBeforeLast.data());
-  Load(SinM, SinMLambda.data() + M0);
-  Load(CosM, CosMLambda.data() + M0);
+  Load(Last, W.HeadLast.data());
+  Load(BeforeLast, W.HeadBeforeLast.data());
+  Load(SinM, W.SinMLambda.data() + M0);
+  Load(CosM, W.CosMLambda.data() + M0);
   const int32_t Start = BodyIndex(From, M0);
   const double* HC = FPotentialC.data() + Start;
   const double* HS = FPotentialS.data() + Start;
@@ -395,13 +397,13 @@ void TEGM96Undulation::SumGroupBody(int32_t g) {
   for (int32_t n = From; n <= NMax; ++n) {
     // Lane j holds order m = M0 + j: sqrt(n+m-1), sqrt(n-m-1), 1/sqrt(n+m), 1/sqrt(n-m).
     TLaneVector SqrtSumLess1, SqrtDiffLess1, InvSqrtSum, InvSqrtDiff;
-    Load(SqrtSumLess1, SqrtN.data() + n + M0 - 1);
-    Load(SqrtDiffLess1, SqrtNBackwards.data() + Back - (n - M0 - 1));
-    Load(InvSqrtSum, InvSqrtN.data() + n + M0);
-    Load(InvSqrtDiff, InvSqrtNBackwards.data() + Back - (n - M0));
-    TLaneVector V = (SqrtSumLess1 * SqrtDiffLess1) * InvSqrtN[2 * n - 3];
-    TLaneVector F = (SqrtN[2 * n + 1] * InvSqrtSum) * InvSqrtDiff;
-    TLaneVector P = (CosThetaSqrt[n] * Last - V * BeforeLast) * F;
+    Load(SqrtSumLess1, W.SqrtN.data() + n + M0 - 1);
+    Load(SqrtDiffLess1, W.SqrtNBackwards.data() + Back - (n - M0 - 1));
+    Load(InvSqrtSum, W.InvSqrtN.data() + n + M0);
+    Load(InvSqrtDiff, W.InvSqrtNBackwards.data() + Back - (n - M0));
+    TLaneVector V = (SqrtSumLess1 * SqrtDiffLess1) * W.InvSqrtN[2 * n - 3];
+    TLaneVector F = (W.SqrtN[2 * n + 1] * InvSqrtSum) * InvSqrtDiff;
+    TLaneVector P = (W.CosThetaSqrt[n] * Last - V * BeforeLast) * F;
     BeforeLast = Last;
     Last = P;
     TLaneVector VC, VS, VHC, VHS;
@@ -411,8 +413,8 @@ void TEGM96Undulation::SumGroupBody(int32_t g) {
     Load(VHS, HS);
     TLaneVector TermC = P * (VS * SinM + VC * CosM);
     TLaneVector Term = P * (VHS * SinM + VHC * CosM);
-    double SumC = DegreeSumC[n];
-    double Sum = DegreeSum[n];
+    double SumC = W.DegreeSumC[n];
+    double Sum = W.DegreeSum[n];
     int32_t j = 0;
     if constexpr (FirstGroup) {
       SumC = P[0] * CC[0];
@@ -423,8 +425,8 @@ void TEGM96Undulation::SumGroupBody(int32_t g) {
       SumC = TermC[j] + SumC;
       Sum = Term[j] + Sum;
     }
-    DegreeSumC[n] = SumC;
-    DegreeSum[n] = Sum;
+    W.DegreeSumC[n] = SumC;
+    W.DegreeSum[n] = Sum;
     HC += Lanes, HS += Lanes, CC += Lanes, CS += Lanes;
   }
 }
@@ -433,15 +435,15 @@ void TEGM96Undulation::SumGroupBody(int32_t g) {
 // normal gravity Gamma (m/s^2) and the geocentric radius R (m): the potential
 // sum over degrees 2..NMax with its (a/r)^n factors, the correction sum over
 // degrees 0..NMax.
-double TEGM96Undulation::ComputeUndulation(double Gamma, double R) {
+double TEGM96Undulation::ComputeUndulation(double Gamma, double R, TSynthesis& W) const {
   for (int32_t g = 0; g < GroupCount; ++g) {
-    SumGroupHead(g);
+    SumGroupHead(g, W);
     bool FullGroup = g * Lanes + Lanes - 1 <= NMax;
     if (!FullGroup || GroupBodyFrom(g) > NMax) continue;
     if (g == 0) {
-      SumGroupBody<true>(g);
+      SumGroupBody<true>(g, W);
     } else {
-      SumGroupBody<false>(g);
+      SumGroupBody<false>(g, W);
     }
   }
 
@@ -451,12 +453,95 @@ double TEGM96Undulation::ComputeUndulation(double Gamma, double R) {
   double AC = 0;
   for (int32_t n = 2; n <= NMax; ++n) {
     ARN = ARN * AR;
-    AC = AC + DegreeSumC[n];
-    A = DegreeSum[n] * ARN + A;
+    AC = AC + W.DegreeSumC[n];
+    A = W.DegreeSum[n] * ARN + A;
   }
   // Degrees 0 and 1 of the correction; P00 = 1.
   const int32_t k00 = PackedIndex(0, 0), k10 = PackedIndex(1, 0), k11 = PackedIndex(1, 1);
-  AC = P11 * (CorrectionS[k11] * SinMLambda[1] + CorrectionC[k11] * CosMLambda[1]) +
-       (P10 * CorrectionC[k10] + (AC + CorrectionC[k00]));
+  AC = W.P11 * (CorrectionS[k11] * W.SinMLambda[1] + CorrectionC[k11] * W.CosMLambda[1]) +
+       (W.P10 * CorrectionC[k10] + (AC + CorrectionC[k00]));
   return (AC / 100 + A * GM / (Gamma * R)) - ZeroDegreeTerm;
+}
+
+// ---------------------------------------------------------------------------
+// Many points at once.
+
+TEGM96Undulation::TLanePath TEGM96Undulation::BestLanePath() {
+  static const TLanePath Best = LanePathRuns(TLanePath::AVX512) ? TLanePath::AVX512
+                                : LanePathRuns(TLanePath::AVX2)  ? TLanePath::AVX2
+                                                                 : TLanePath::OnePoint;
+  return Best;
+}
+
+bool TEGM96Undulation::LanePathRuns(TLanePath Path) {
+  __builtin_cpu_init();
+  switch (Path) {
+    case TLanePath::AVX2: return __builtin_cpu_supports("avx2");
+    case TLanePath::AVX512: return __builtin_cpu_supports("avx512f");
+    default: return true;
+  }
+}
+
+void TEGM96Undulation::ComputeMany(const double* Lat, const double* Lon, double* N,
+                                   std::size_t Count) const {
+  ComputeMany(Lat, Lon, N, Count, BestLanePath());
+}
+
+// A path that the processor does not run falls back to the one-point
+// synthesis rather than ending the program on an unknown instruction.
+void TEGM96Undulation::ComputeMany(const double* Lat, const double* Lon, double* N,
+                                   std::size_t Count, TLanePath Path) const {
+  if (Path == TLanePath::OnePoint || !LanePathRuns(Path)) {
+    ComputeManyOnePoint(Lat, Lon, N, Count);
+  } else {
+    ComputeManyInLanes(Lat, Lon, N, Count, Path);
+  }
+}
+
+void TEGM96Undulation::ComputeManyOnePoint(const double* Lat, const double* Lon, double* N,
+                                           std::size_t Count) const {
+  auto Work = std::make_unique<TSynthesis>();
+  for (std::size_t i = 0; i < Count; ++i) {
+    N[i] = GeoidUndulationAt(Lat[i] / DegreesPerRadian, Lon[i] / DegreesPerRadian, *Work);
+  }
+}
+
+// The points go to the kernel in blocks; each point's values from the
+// library's functions are formed here as GeoidUndulationAt forms them. A
+// block that does not fill the last group of lanes is padded with its last
+// point, whose copies are computed and dropped.
+void TEGM96Undulation::ComputeManyInLanes(const double* Lat, const double* Lon, double* N,
+                                          std::size_t Count, TLanePath Path) const {
+  auto Tables = std::make_unique<TSynthesis>();
+  Tables->BuildSqrtTables();
+  const TEGM96LaneData Data{PotentialC.data(),  PotentialS.data(),      CorrectionC.data(),
+                            CorrectionS.data(), Tables->SqrtN.data(), Tables->InvSqrtN.data()};
+  const std::size_t KernelLanes =
+      Path == TLanePath::AVX512 ? EGM96KernelLanesAVX512 : EGM96KernelLanesAVX2;
+  constexpr std::size_t Block = 256;
+  static_assert(Block % EGM96KernelLanesAVX512 == 0 && Block % EGM96KernelLanesAVX2 == 0);
+  std::array<double, Block> CosTheta, SinTheta, SinLon, CosLon, Gamma, R, Out;
+  const TEGM96LanePoints Points{CosTheta.data(), SinTheta.data(), SinLon.data(),
+                                CosLon.data(),   Gamma.data(),    R.data()};
+  for (std::size_t Start = 0; Start < Count; Start += Block) {
+    const std::size_t Here = std::min(Block, Count - Start);
+    const std::size_t Padded = (Here + KernelLanes - 1) / KernelLanes * KernelLanes;
+    for (std::size_t i = 0; i < Padded; ++i) {
+      const std::size_t Point = Start + std::min(i, Here - 1);
+      const double PointLat = Lat[Point] / DegreesPerRadian;
+      const double PointLon = Lon[Point] / DegreesPerRadian;
+      double LatC;
+      GeocentricRadiusAndGravity(PointLat, PointLon, LatC, Gamma[i], R[i]);
+      CosTheta[i] = std::cos(HalfPi - LatC);
+      SinTheta[i] = std::sin(HalfPi - LatC);
+      SinLon[i] = std::sin(PointLon);
+      CosLon[i] = std::cos(PointLon);
+    }
+    if (Path == TLanePath::AVX512) {
+      EGM96SynthesiseAVX512(Data, Points, Out.data(), Padded);
+    } else {
+      EGM96SynthesiseAVX2(Data, Points, Out.data(), Padded);
+    }
+    std::copy(Out.begin(), Out.begin() + static_cast<std::ptrdiff_t>(Here), N + Start);
+  }
 }
