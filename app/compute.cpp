@@ -46,14 +46,6 @@ QString FieldText(const TFieldList& Fields, int32_t Index) {
   return QString::fromStdString(Fields[Index]);
 }
 
-// The hourglass for the length of a scope, also when an error leaves it.
-struct THourglass {
-  THourglass() { ShowHourglass(); }
-  ~THourglass() { RestoreCursor(); }
-  THourglass(const THourglass&) = delete;
-  THourglass& operator=(const THourglass&) = delete;
-};
-
 }  // namespace
 
 double TfrmMain::ComputeEGM2008At(double Lat, double Lon) {
