@@ -290,6 +290,7 @@ void TfrmMain::ConnectHandlers() {
   connect(cmdPrev, &QToolButton::clicked, this, [this] { RunHandler([this] { cmdPrevClick(cmdPrev); }); });
   connect(cmbGeoidModel, &QComboBox::currentIndexChanged, this,
           [this] { RunHandler([this] { cmbGeoidModelChange(cmbGeoidModel); }); });
+  imggeoid->OnPaint = [this](QPainter& Canvas) { RunHandler([&] { imgGeoidPaint(imggeoid, Canvas); }); };
   stbMain->OnDrawPanel = [this](QPainter& Canvas, int Panel, const QRect& Rect) {
     RunHandler([&] { stbMainDrawPanel(Canvas, Panel, Rect); });
   };
@@ -347,6 +348,7 @@ void TfrmMain::FormShow(QObject*) {
     FMapHeight = FEGM2008->NLat;
     FAspect = static_cast<float>(static_cast<double>(FRows) / static_cast<double>(FCols));
     InitView();
+    if (MapAvailable()) BuildMap();
   }
   FGrid->WriteTitles();
   if (frmSplash) {

@@ -122,12 +122,28 @@ int32_t TEGM2008FullGrid::LoadGrid() {
   return 0;
 }
 
-int32_t TEGM2008FullGrid::Compute() {
-  if (UseBilinear) return BilinearInterpolate(Latitude, Longitude, Undulation);
-  return SplineInterpolate(MaxWindow, Latitude, Longitude, Undulation);
+int32_t TEGM2008FullGrid::Compute() { return Interpolate(Latitude, Longitude, UseBilinear, Undulation); }
+
+double TEGM2008FullGrid::UndulationAt(double LatRad, double LonRad, bool Bilinear) const {
+  double N;
+  Interpolate(LatRad, LonRad, Bilinear, N);
+  return N;
+}
+
+int32_t TEGM2008FullGrid::Interpolate(double Lat, double Lon, bool Bilinear, double& N) const {
+  if (Bilinear) return BilinearAt(Lat, Lon, N);
+  return SplineAt(MaxWindow, Lat, Lon, N);
+}
+
+int32_t TEGM2008FullGrid::SplineInterpolate(int32_t Window, double Lat, double Lon, double& N) {
+  return SplineAt(Window, Lat, Lon, N);
 }
 
 int32_t TEGM2008FullGrid::BilinearInterpolate(double Lat, double Lon, double& N) {
+  return BilinearAt(Lat, Lon, N);
+}
+
+int32_t TEGM2008FullGrid::BilinearAt(double Lat, double Lon, double& N) const {
   N = 0;
   if (std::isnan(Lat) || Lat < -HalfPi || Lat > HalfPi) return 1;
   Lon = NormalizeLongitude(Lon);
@@ -162,7 +178,7 @@ static int32_t WindowStart(double t, int32_t s, int32_t Count) {
   return std::clamp(First, 0, Count - s);
 }
 
-int32_t TEGM2008FullGrid::SplineInterpolate(int32_t Window, double Lat, double Lon, double& N) {
+int32_t TEGM2008FullGrid::SplineAt(int32_t Window, double Lat, double Lon, double& N) const {
   constexpr int32_t W = WindowCapacity;
   // The window transposed (node j of window row i at [j * W + i]) so that
   // the splines of all window rows are solved in one pass. A full window
@@ -173,7 +189,7 @@ int32_t TEGM2008FullGrid::SplineInterpolate(int32_t Window, double Lat, double L
   const int32_t s = std::min(Window, MaxWindow);
   if (std::isnan(Lat) || Lat < -HalfPi || Lat > HalfPi) return 1;
   Lon = NormalizeLongitude(Lon);
-  if (s < 3) return BilinearInterpolate(Lat, Lon, N);
+  if (s < 3) return BilinearAt(Lat, Lon, N);
   if (std::isnan(Lon) || s > NRows || s > NCols) return 1;
 
   const double u = (Lat + HalfPi) / DLat + NBuffer;  // rows from the south

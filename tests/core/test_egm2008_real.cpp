@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/egm2008_full_grid.h"
@@ -136,5 +137,31 @@ TEST_F(Egm2008RealGrid, SeamAtZeroAndThreeSixty) {
       EXPECT_NEAR(At(Lat, 359.9999, Bilinear).second, At(Lat, 0.0001, Bilinear).second, 0.001);
       EXPECT_NEAR(At(Lat, 359.9999, Bilinear).second, N0, 0.001);
     }
+  }
+}
+
+// The const entry answers exactly as Compute, by either method, and gives
+// the same bits when several threads call it at once.
+TEST_F(Egm2008RealGrid, UndulationAtMatchesComputeFromSeveralThreads) {
+  std::vector<std::pair<double, double>> Points;
+  for (int k = 0; k < 4000; ++k)
+    Points.push_back({-95 + 190.0 * ((k * 7919) % 4000) / 4000, -400 + 800.0 * ((k * 104729) % 4000) / 4000});
+  for (bool Bilinear : {false, true}) {
+    std::vector<double> Expected;
+    for (const auto& [Lat, Lon] : Points) {
+      const auto [Status, N] = At(Lat, Lon, Bilinear);
+      ASSERT_EQ(N, FGrid->UndulationAt(Lat * Deg, Lon * Deg, Bilinear)) << Lat << " " << Lon;
+      Expected.push_back(N);
+    }
+    const TEGM2008FullGrid& Shared = *FGrid;
+    std::vector<std::vector<double>> Results(4, std::vector<double>(Points.size()));
+    std::vector<std::thread> Threads;
+    for (auto& Result : Results)
+      Threads.emplace_back([&, Bilinear] {
+        for (std::size_t k = 0; k < Points.size(); ++k)
+          Result[k] = Shared.UndulationAt(Points[k].first * Deg, Points[k].second * Deg, Bilinear);
+      });
+    for (std::thread& T : Threads) T.join();
+    for (const auto& Result : Results) EXPECT_EQ(Result, Expected);
   }
 }
