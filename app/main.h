@@ -274,6 +274,8 @@ private:
   void ConnectHandlers();
   // Disables what needs an engine or a bitmap that start-up could not make.
   void DisableMissingCommands();
+  // Makes FEGM96; leaves it null, with a message, when its files fail.
+  void LoadEGM96();
   // The map start-up of the show handler; the coastline step may fail on
   // its own and leaves the colour map usable.
   void BuildMap();
