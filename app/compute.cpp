@@ -27,14 +27,6 @@ constexpr int ModelEGM2008 = 1;
 constexpr std::size_t EGM96PointsPerPart = 64;
 constexpr std::size_t EGM2008PointsPerPart = 4096;
 
-// The hourglass for the length of a scope, also when an error leaves it.
-struct THourglass {
-  THourglass() { ShowHourglass(); }
-  ~THourglass() { RestoreCursor(); }
-  THourglass(const THourglass&) = delete;
-  THourglass& operator=(const THourglass&) = delete;
-};
-
 // N of every point on all cores, each with the bits of ComputeEGM96At. The
 // engine is left holding the last point, as after one computation per point.
 std::vector<double> EGM96Undulations(TEGM96Undulation& Engine, const TPointList& Points) {
