@@ -14,11 +14,11 @@
 
 namespace {
 
-constexpr int32_t NMax = 360;
+using EGM96Model::GM;
+using EGM96Model::NMax;
+using EGM96Model::SemiMajorAxis;
+using EGM96Model::ZeroDegreeTerm;
 constexpr int32_t NPacked = (NMax + 1) * (NMax + 2) / 2;
-constexpr double SemiMajorAxis = 6378137;
-constexpr double GM = 3.986004418e14;
-constexpr double ZeroDegreeTerm = 0.53;
 
 constexpr int32_t PackedIndex(int32_t n, int32_t m) { return n * (n + 1) / 2 + m + 1; }
 static_assert(PackedIndex(NMax, NMax) == NPacked);
