@@ -514,8 +514,14 @@ void TEGM96Undulation::ComputeManyInLanes(const double* Lat, const double* Lon, 
                                           std::size_t Count, TLanePath Path) const {
   auto Tables = std::make_unique<TSynthesis>();
   Tables->BuildSqrtTables();
-  const TEGM96LaneData Data{PotentialC.data(),  PotentialS.data(),      CorrectionC.data(),
-                            CorrectionS.data(), Tables->SqrtN.data(), Tables->InvSqrtN.data()};
+  const TEGM96LaneData Data{PotentialC.data(),
+                            PotentialS.data(),
+                            CorrectionC.data(),
+                            CorrectionS.data(),
+                            Tables->SqrtN.data(),
+                            Tables->InvSqrtN.data(),
+                            Tables->SqrtNBackwards.data(),
+                            Tables->InvSqrtNBackwards.data()};
   const std::size_t KernelLanes =
       Path == TLanePath::AVX512 ? EGM96KernelLanesAVX512 : EGM96KernelLanesAVX2;
   constexpr std::size_t Block = 256;

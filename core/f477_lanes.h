@@ -9,7 +9,8 @@
 
 // The engine's data that the kernels read. The coefficient arrays are the
 // engine's packed arrays (entry 0 unused); the tables hold sqrt(i) and
-// 1/sqrt(i) at entry i, i = 1..2 NMax + 1.
+// 1/sqrt(i) at entry i, i = 1..2 NMax + 1, and the same backwards: entry t
+// of SqrtNBackwards holds sqrt(2 NMax + 1 - t).
 struct TEGM96LaneData {
   const double* PotentialC;
   const double* PotentialS;
@@ -17,6 +18,8 @@ struct TEGM96LaneData {
   const double* CorrectionS;
   const double* SqrtN;
   const double* InvSqrtN;
+  const double* SqrtNBackwards;
+  const double* InvSqrtNBackwards;
 };
 
 // Per point, Count of each: cos and sin of the geocentric colatitude, sin and

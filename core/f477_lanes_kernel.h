@@ -27,6 +27,7 @@ static_assert(PackedIndex(NMax, NMax) == NPacked);
 typedef double TVector4 __attribute__((vector_size(4 * sizeof(double))));
 typedef double TVector8 __attribute__((vector_size(8 * sizeof(double))));
 
+// V holds one value of each point of a group.
 template <typename V>
 struct TLanes {
   static constexpr std::size_t LaneCount = sizeof(V) / sizeof(double);
@@ -47,7 +48,9 @@ struct TLanes {
   // orders are added to the degree's sums one after another in ascending
   // order, as in the one-point engine, while their recursions keep their
   // last two values close at hand.
-  static constexpr int32_t TileOrders = 8;
+  using TTileRow = TVector8;  // one value of each order of a tile
+  static constexpr int32_t TileOrders = sizeof(TTileRow) / sizeof(double);
+  static void LoadRow(TTileRow& To, const double* From) { std::memcpy(&To, From, sizeof To); }
 
   // The work of one group of points, per lane.
   struct alignas(64) TWork {
@@ -132,7 +135,39 @@ struct TLanes {
       }
     }
     if (!FullTile) return;
-    for (int32_t n = HeadEnd + 1; n <= NMax; ++n) {
+    if (M0 == 0) {
+      SumTileBody<true>(M0, HeadEnd + 1, Last, BeforeLast);
+    } else {
+      SumTileBody<false>(M0, HeadEnd + 1, Last, BeforeLast);
+    }
+  }
+
+  // Degrees From..NMax of the full tile from M0, whose orders all continue
+  // their recursions from Last and BeforeLast. The recursion's factors of the
+  // tile's orders at one degree are formed side by side, each as the
+  // one-point engine forms it. In the first tile order 0 starts the sums.
+  template <bool FirstTile>
+  void SumTileBody(int32_t M0, int32_t From, const V* HeadLast, const V* HeadBeforeLast) {
+    V Last[TileOrders], BeforeLast[TileOrders];
+    for (int32_t j = 0; j < TileOrders; ++j) {
+      Last[j] = HeadLast[j];
+      BeforeLast[j] = HeadBeforeLast[j];
+    }
+    const int32_t Back = 2 * NMax + 1;  // SqrtNBackwards[Back - i] = SqrtN[i]
+    V SinM[TileOrders], CosM[TileOrders];
+    for (int32_t j = 0; j < TileOrders; ++j) {
+      SinM[j] = W.SinMLambda[M0 + j];
+      CosM[j] = W.CosMLambda[M0 + j];
+    }
+    for (int32_t n = From; n <= NMax; ++n) {
+      // Entry j for order M0 + j: sqrt(n+m-1), sqrt(n-m-1), 1/sqrt(n+m), 1/sqrt(n-m).
+      TTileRow SqrtSumLess1, SqrtDiffLess1, InvSqrtSum, InvSqrtDiff;
+      LoadRow(SqrtSumLess1, D.SqrtN + n + M0 - 1);
+      LoadRow(SqrtDiffLess1, D.SqrtNBackwards + Back - (n - M0 - 1));
+      LoadRow(InvSqrtSum, D.InvSqrtN + n + M0);
+      LoadRow(InvSqrtDiff, D.InvSqrtNBackwards + Back - (n - M0));
+      const TTileRow RowV = (SqrtSumLess1 * SqrtDiffLess1) * D.InvSqrtN[2 * n - 3];
+      const TTileRow RowF = (D.SqrtN[2 * n + 1] * InvSqrtSum) * InvSqrtDiff;
       const V CosThetaSqrtN = W.CosThetaSqrt[n];
       const int32_t k = PackedIndex(n, M0);
       const double* HC = D.PotentialC + k;
@@ -140,20 +175,18 @@ struct TLanes {
       const double* CC = D.CorrectionC + k;
       const double* CS = D.CorrectionS + k;
       V Sum = W.DegreeSum[n], SumC = W.DegreeSumC[n];
+#pragma GCC unroll 8
       for (int32_t j = 0; j < TileOrders; ++j) {
-        const int32_t m = M0 + j;
-        const double Vnm = RecursionV(n, m);
-        const V P = (CosThetaSqrtN * Last[j] - Vnm * BeforeLast[j]) * RecursionF(n, m);
+        const V P = (CosThetaSqrtN * Last[j] - RowV[j] * BeforeLast[j]) * RowF[j];
         BeforeLast[j] = Last[j];
         Last[j] = P;
-        if (m == 0) {
+        if (FirstTile && j == 0) {
           Sum = P * HC[0];
           SumC = P * CC[0];
           continue;
         }
-        const V SinM = W.SinMLambda[m], CosM = W.CosMLambda[m];
-        V TempC = CS[j] * SinM + CC[j] * CosM;
-        V Temp = HS[j] * SinM + HC[j] * CosM;
+        V TempC = CS[j] * SinM[j] + CC[j] * CosM[j];
+        V Temp = HS[j] * SinM[j] + HC[j] * CosM[j];
         SumC = P * TempC + SumC;
         Sum = P * Temp + Sum;
       }
