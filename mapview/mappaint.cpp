@@ -64,7 +64,7 @@ TMarkerShape MarkerShape(double Scale) {
   Shape.PenWidth = TruncatedQuotient(60, Scale);
   // 20 pixels cover half the pen down to the whole-world scale; coarser
   // views have wider pens, and the erase must still take the whole cross.
-  Shape.Margin = std::max<int64_t>(20, Shape.PenWidth / 2 + 2);
+  Shape.Margin = std::max<int64_t>(20, Shape.PenWidth / 2 + 1);
   return Shape;
 }
 
