@@ -264,6 +264,8 @@ private:
   void ConnectHandlers();
   // Disables what needs an engine or a bitmap that start-up could not make.
   void DisableMissingCommands();
+  // Makes FEGM96; leaves it null, with a message, when its files fail.
+  void LoadEGM96();
   bool FShown = false;
   // FMapBitmap and FBackBitmap hold the map: painting may use them.
   bool FMapBuilt = false;

@@ -90,21 +90,12 @@ int32_t TEGM2008FullGrid::LoadGrid() {
       !ReadBigEndian(File.get(), NLon) || !ReadBigEndian(File.get(), DLat) ||
       !ReadBigEndian(File.get(), DLon))
     return 1;
+  if (!HeaderIsConsistent(NBuffer, NLat, NLon, DLat, DLon, BytesLeft(File.get()))) return 1;
   DLat = DLat * DegreesToRadians;
   DLon = DLon * DegreesToRadians;
-
-  // Refuse a header that cannot describe a grid: the interpolations need a
-  // margin of at least one row and column for the cell at a pole or at 360
-  // degrees, and every node index must fit the 32-bit index arithmetic.
-  if (NBuffer < 1 || NLat < 1 || NLon < 1) return 1;
-  if (!(DLat > 0 && DLon > 0 && std::isfinite(DLat) && std::isfinite(DLon))) return 1;
   const int64_t Rows = 2 * int64_t{NBuffer} + NLat;
   const int64_t Cols = 2 * int64_t{NBuffer} + NLon + 1;
-  constexpr int64_t MaxIndex = std::numeric_limits<int32_t>::max();
-  if (Rows > MaxIndex || Cols > MaxIndex || Rows * Cols > MaxIndex) return 1;
-  // A file that ends early would leave nodes undefined.
   const int64_t Count = Rows * Cols;
-  if (BytesLeft(File.get()) < 4 * Count) return 1;
 
   NRows = static_cast<int32_t>(Rows);
   NCols = static_cast<int32_t>(Cols);

@@ -16,7 +16,8 @@
 //
 // The constructors raise EFOpenError "Unable to open file \"<path>\"" when the
 // file cannot be opened, and Exception "Error: Egm2008GeoidGrid constructor
-// failed." when its header is implausible or the file is too short.
+// failed." when its header is inconsistent (HeaderIsConsistent) or the
+// file is too short.
 #include <cstdint>
 #include <string>
 
