@@ -224,6 +224,8 @@ public:
                       int32_t FirstRow, int32_t RowCount, int32_t FirstCol, int32_t ColCount);
   // Copies the border-free part of FGeoidBitmap onto the whole of FMapBitmap.
   void CopyMapFromGeoidImage();
+  // Copies the whole of FMapBitmap onto FBackBitmap: the clean background.
+  void CopyBackgroundFromMap();
   // The map steps of the show handler: colour image, border cut, coastlines
   // (a failure there is reported and the map goes on without them), clean
   // background copy, legend; behind the splash window's progress texts.

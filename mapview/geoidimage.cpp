@@ -1,14 +1,12 @@
 #include "mapview/geoidimage.h"
 
-#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "core/errors.h"
+#include "core/workers.h"
 #include "mapview/colourscale.h"
 
 uint32_t GeoidPixel(float Value, double MinN, double MaxN) {
@@ -23,7 +21,8 @@ namespace {
 // not-a-number falls outside -inf..+inf.
 uint32_t OrderKey(float Value) {
   const uint32_t Bits = std::bit_cast<uint32_t>(Value);
-  return (Bits & 0x80000000u) ? ~Bits : (Bits | 0x80000000u);
+  // All bits flipped for a negative value, only the sign for the others.
+  return Bits ^ (static_cast<uint32_t>(static_cast<int32_t>(Bits) >> 31) | 0x80000000u);
 }
 
 float FromOrderKey(uint32_t Key) {
@@ -125,25 +124,16 @@ void PaintGeoidImage(QImage& Bitmap, double MinN, double MaxN, const float* Valu
     if (Bitmap.isNull() && ColCount > 0 && RowCount > 0) throw Exception("Out of memory");
   }
   const TRampSteps Ramp(MinN, MaxN);
-  // Rows are independent: bands of them go to worker threads, each
-  // writing only its own rows, all joined before the image is used.
-  const auto ColourRows = [&](int32_t From, int32_t To) {
-    for (int32_t y = From; y < To; ++y) {
-      const float* Row = Values + static_cast<std::size_t>(FirstRow + y) * static_cast<std::size_t>(RowLength) + FirstCol;
-      auto* Pixels = reinterpret_cast<uint32_t*>(Bitmap.scanLine(y));
+  // Rows are independent: parts of them go to worker threads, each writing
+  // only its own rows, all joined before the image is used. The image is
+  // detached here, once, not by every thread.
+  uchar* const Bits = Bitmap.bits();
+  const auto Stride = static_cast<std::size_t>(Bitmap.bytesPerLine());
+  RunInParts(static_cast<std::size_t>(RowCount), 64, [&](std::size_t From, std::size_t To) {
+    for (std::size_t y = From; y < To; ++y) {
+      const float* Row = Values + (FirstRow + y) * static_cast<std::size_t>(RowLength) + FirstCol;
+      auto* Pixels = reinterpret_cast<uint32_t*>(Bits + y * Stride);
       for (int32_t x = 0; x < ColCount; ++x) Pixels[x] = Ramp.Colour(Row[x]);
     }
-  };
-  const int32_t Bands = static_cast<int32_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
-  std::vector<std::jthread> Workers;
-  for (int32_t Band = 1; Band < Bands; ++Band) {
-    const auto From = static_cast<int32_t>(int64_t{RowCount} * Band / Bands);
-    const auto To = static_cast<int32_t>(int64_t{RowCount} * (Band + 1) / Bands);
-    try {
-      Workers.emplace_back(ColourRows, From, To);
-    } catch (const std::system_error&) {
-      ColourRows(From, To);  // no thread to be had: this one does the band
-    }
-  }
-  ColourRows(0, RowCount / Bands);
+  });
 }

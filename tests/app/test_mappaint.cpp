@@ -196,3 +196,28 @@ TEST(StretchMapOnto, ShowsTheSourceStretchedAndNothingBeyondTheMap) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CopyImageRect, CopiesOneToOneClippedToBothImages) {
+  QImage Source(30, 20, QImage::Format_RGB32);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 30; ++x) Source.setPixel(x, y, qRgb(x, y, 7));
+  const QRgb Untouched = qRgb(1, 1, 1);
+  // The border cut: the inner block of the source onto the whole target.
+  QImage Target = Plain(Untouched, 26, 16);
+  CopyImageRect(Target, Source, QRect(2, 2, 26, 16));
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 26; ++x) ASSERT_EQ(Target.pixel(x, y), Source.pixel(x + 2, y + 2)) << x << "," << y;
+  // A rectangle reaching past the source: only what both images hold moves.
+  QImage Small = Plain(Untouched, 10, 10);
+  CopyImageRect(Small, Source, QRect(25, -3, 10, 10));
+  EXPECT_EQ(Small.pixel(0, 3), Source.pixel(25, 0));
+  EXPECT_EQ(Small.pixel(4, 9), Source.pixel(29, 6));
+  EXPECT_EQ(Small.pixel(0, 2), Untouched);
+  EXPECT_EQ(Small.pixel(5, 5), Untouched);
+  CopyImageRect(Small, Source, QRect(100, 100, 10, 10));
+  EXPECT_EQ(Small.pixel(5, 5), Untouched);
+}
+
+}  // namespace
