@@ -2,11 +2,14 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
+#include <QPen>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 #include "mapview/mapview.h"
+#include "mapview/widelines.h"
 
 namespace {
 
@@ -28,84 +31,6 @@ QPoint CoastPixel(float Lon, float Lat, int32_t MapWidth, int32_t MapHeight) {
   const TIntPoint P = MapPixelOf(NormalizedLongitude(Lon), Lat, MapWidth, MapHeight);
   return QPoint(std::clamp(P.X, -Far, MapWidth + Far), std::clamp(P.Y, -Far, MapHeight + Far));
 }
-
-// A black pen with round ends drawing straight into a Format_RGB32 image: a
-// line covers the pixels within half the pen's width of it, so that
-// consecutive lines join round. Drawn span by span, row by row: the world
-// view's 19-pixel pen over some sixty thousand coastline segments, which a
-// general stroker takes several times as long to outline and fill.
-class TRoundPen {
-public:
-  TRoundPen(QImage& Image, int32_t Width)
-      : FImage(Image),
-        FRadius(std::max(Width, 1) * 0.5),
-        // A pen of even width covers as many rows as its width, like the
-        // painter's: the pixel's centre then lies half a pixel off the line.
-        FShift(std::max(Width, 1) % 2 == 0 ? 0.5 : 0.0) {}
-
-  void Line(QPoint From, QPoint To) {
-    const double Ax = From.x(), Ay = From.y(), Bx = To.x(), By = To.y();
-    const double Dx = Bx - Ax, Dy = By - Ay, Length = std::hypot(Dx, Dy);
-    const int64_t Top = std::max<int64_t>(0, static_cast<int64_t>(std::floor(std::min(Ay, By) - FRadius - 1)));
-    const int64_t Bottom = std::min<int64_t>(FImage.height() - 1,
-                                             static_cast<int64_t>(std::ceil(std::max(Ay, By) + FRadius + 1)));
-    for (int64_t Row = Top; Row <= Bottom; ++Row) {
-      const double Y = static_cast<double>(Row) + FShift;
-      double Left = HUGE_VAL, Right = -HUGE_VAL;
-      Disc(Ax, Ay, Y, Left, Right);
-      Disc(Bx, By, Y, Left, Right);
-      if (Length > 0) Band(Ax, Ay, Dx / Length, Dy / Length, Length, Y, Left, Right);
-      if (Left <= Right) Fill(Row, Left, Right);
-    }
-  }
-
-private:
-  // The pen's disc around (Cx, Cy) on the row at height Y.
-  void Disc(double Cx, double Cy, double Y, double& Left, double& Right) const {
-    const double Off = Y - Cy;
-    if (std::fabs(Off) > FRadius) return;
-    const double Half = std::sqrt(FRadius * FRadius - Off * Off);
-    Left = std::min(Left, Cx - Half);
-    Right = std::max(Right, Cx + Half);
-  }
-
-  // The band of the pen's width along the line from (Ax, Ay) in direction
-  // (Ux, Uy) for Length, on the row at height Y: within the radius of the
-  // line across it, and between its ends along it.
-  void Band(double Ax, double Ay, double Ux, double Uy, double Length, double Y, double& Left,
-            double& Right) const {
-    const double Off = Y - Ay;
-    double Low = -HUGE_VAL, High = HUGE_VAL;
-    const auto Within = [&](double Coefficient, double From, double To) {
-      // Coefficient * x + Constant in [From, To], x measured from Ax.
-      if (Coefficient == 0) {
-        if (From > 0 || To < 0) Low = HUGE_VAL;
-        return;
-      }
-      const double P = From / Coefficient, Q = To / Coefficient;
-      Low = std::max(Low, std::min(P, Q));
-      High = std::min(High, std::max(P, Q));
-    };
-    // Across: |-Uy x + Ux Off| <= R; along: 0 <= Ux x + Uy Off <= Length.
-    Within(-Uy, -FRadius - Ux * Off, FRadius - Ux * Off);
-    Within(Ux, -Uy * Off, Length - Uy * Off);
-    if (Low > High) return;
-    Left = std::min(Left, Ax + Low);
-    Right = std::max(Right, Ax + High);
-  }
-
-  void Fill(int64_t Row, double Left, double Right) {
-    const int64_t First = std::max<int64_t>(0, static_cast<int64_t>(std::ceil(Left - FShift)));
-    const int64_t Last = std::min<int64_t>(FImage.width() - 1, static_cast<int64_t>(std::floor(Right - FShift)));
-    if (First > Last) return;
-    auto* Pixels = reinterpret_cast<uint32_t*>(FImage.scanLine(static_cast<int>(Row)));
-    std::fill(Pixels + First, Pixels + Last + 1, 0xFF000000u);
-  }
-
-  QImage& FImage;
-  const double FRadius;
-  const double FShift;
-};
 
 }  // namespace
 
@@ -156,17 +81,21 @@ int32_t CoastlinePenWidth(double Scale) {
 
 void DrawCoastlinesOn(QImage& Bitmap, double Scale, const std::vector<TPolygonArray>& Lines,
                       int32_t MapWidth, int32_t MapHeight) {
-  TRoundPen Pen(Bitmap, CoastlinePenWidth(Scale));
+  TWideLines Coast(Bitmap.width(), Bitmap.height(), CoastlinePenWidth(Scale));
   const int64_t BreakDistance = Bitmap.width() / 4;
+  std::vector<QPoint> Run;
+  const auto DrawRun = [&] {
+    if (Run.size() >= 2) Coast.AddPolyline(Run.data(), Run.size());
+    Run.clear();
+  };
   for (const TPolygonArray& Polyline : Lines) {
-    QPoint Previous;
     for (int32_t j = 0; j < Polyline.Count; ++j) {
       const TPoint2D& Vertex = Polyline.Points[static_cast<std::size_t>(j)];
       const QPoint P = CoastPixel(Vertex.X, Vertex.Y, MapWidth, MapHeight);
-      // Where consecutive vertices lie a quarter of the map apart the pen
-      // moves instead of drawing: the coastline crosses the map's edge.
-      if (j > 0 && std::abs(int64_t{P.x()} - Previous.x()) <= BreakDistance) Pen.Line(Previous, P);
-      Previous = P;
+      if (!Run.empty() && std::abs(int64_t{P.x()} - Run.back().x()) > BreakDistance) DrawRun();
+      Run.push_back(P);
     }
+    DrawRun();
   }
+  Coast.Fill(Bitmap, qRgb(0, 0, 0));
 }
