@@ -3,7 +3,8 @@
 // point files, the points grid, the geoid map and the status bar. One class
 // spans several source files, one per subject: app/main.cpp (layout,
 // start-up, model choice, status bar, Exit), app/angleinput.cpp,
-// app/compute.cpp, app/pointfiles.cpp and mapview/*.cpp.
+// app/compute.cpp, app/pointfiles.cpp, mapview/*.cpp and about/about.cpp
+// (Help > About).
 //
 // Every handler is a plain member function; ConnectHandlers binds the
 // controls to them, each through RunHandler, so that an error leaving a
