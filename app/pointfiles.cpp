@@ -107,15 +107,12 @@ TPointImport ImportPointText(std::string_view Text, int32_t DataOrder) {
   TPointImport Result;
   // One allocation for the list of a large file rather than a regrowth at
   // every power of two.
-  Result.Lines.reserve(static_cast<size_t>(std::count(Text.begin(), Text.end(), '\n')) + 1);
+  Result.Lines.reserve(CountTextLines(Text));
   int64_t LineNumber = 0;
   std::string Joined;
-  size_t Start = 0;
-  while (Start < Text.size()) {
-    size_t End = Text.find('\n', Start);
-    if (End == std::string_view::npos) End = Text.size();
-    const std::string_view Line = Text.substr(Start, End - Start);
-    Start = End + 1;
+  TTextLines Lines(Text);
+  std::string_view Line;
+  while (Lines.Next(Line)) {
     ++LineNumber;
     if (TakePointLine(Line, DataOrder, Joined)) {
       Result.Lines.push_back(std::move(Joined));

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/textlines.h"  // the line rule of the import and its preview
 #include "core/utilities.h"
 
 // The data-order codes (what a point line holds, in order): latitude and
@@ -39,7 +40,8 @@ struct TPointImport {
   bool Valid() const noexcept { return !Lines.empty(); }
 };
 
-// The lines of Text (ended by LF or CR LF) read in the data order. Lines with
+// The lines of Text (TTextLines: CR LF, LF or CR end a line, a leading
+// UTF-8 byte-order mark is skipped) read in the data order. Lines with
 // no field at all (empty or blank) hold no point and are not counted.
 TPointImport ImportPointText(std::string_view Text, int32_t DataOrder);
 

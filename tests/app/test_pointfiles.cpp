@@ -3,10 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileDialog>
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QLineEdit>
+#include <QTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <functional>
+#include <memory>
+#include <QApplication>
 #include <string>
 #include <sys/resource.h>
 
@@ -29,6 +37,35 @@ void WriteBytes(const QString& FileName, const std::string& Bytes) {
   QFile File(FileName);
   ASSERT_TRUE(File.open(QIODevice::WriteOnly));
   File.write(Bytes.data(), static_cast<qint64>(Bytes.size()));
+}
+
+TEST(TTextLines, EndsLinesAtCrLfLfOrCrAndSkipsALeadingByteOrderMark) {
+  const struct {
+    std::string Text;
+    std::vector<std::string> Lines;
+  } Cases[] = {
+      {"", {}},
+      {"a", {"a"}},
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\nb", {"a", "b"}},
+      {"a\rb\r", {"a", "b"}},
+      {"a\r\rb", {"a", "", "b"}},
+      {"a\n\rb", {"a", "", "b"}},        // LF then CR: two line ends
+      {"a\r\r\nb\n\nc", {"a", "", "b", "", "c"}},
+      {"\r\n", {""}},
+      {"\xEF\xBB\xBF" "1 2\r3 4", {"1 2", "3 4"}},
+      {"\xEF\xBB\xBF", {}},
+      {"x\xEF\xBB\xBF", {"x\xEF\xBB\xBF"}},  // only at the very start
+  };
+  for (const auto& C : Cases) {
+    TTextLines Reader(C.Text);
+    std::vector<std::string> Lines;
+    std::string_view Line;
+    while (Reader.Next(Line)) Lines.emplace_back(Line);
+    EXPECT_EQ(Lines, C.Lines) << testing::PrintToString(C.Text);
+    EXPECT_EQ(CountTextLines(C.Text), C.Lines.size());
+    EXPECT_EQ(Reader.Position(), C.Text.size());
+  }
 }
 
 struct TLineCase {
@@ -288,6 +325,33 @@ protected:
   QString Cell(int Col, int Row) const { return W.FGrid->Cells(Col, Row); }
 };
 
+// Answers the next file dialog the way a user does: types Path into its
+// file-name box and presses Enter (an empty Path presses Esc).
+void TypeIntoNextFileDialog(const QString& Path) {
+  auto Answer = std::make_shared<std::function<void()>>();
+  *Answer = [Path, Answer] {
+    auto* Dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!Dialog) {
+      QTimer::singleShot(20, *Answer);
+      return;
+    }
+    if (Path.isEmpty()) {
+      QTest::keyClick(Dialog, Qt::Key_Escape);
+      return;
+    }
+    auto* Name = Dialog->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(Name, nullptr);
+    Name->clear();
+    // The box must have the focus, as under the user's hands: without it the
+    // dialog writes the name of the file it highlights into the box.
+    QApplication::setActiveWindow(Dialog);
+    Name->setFocus();
+    QTest::keyClicks(Name, Path);
+    QTest::keyClick(Name, Qt::Key_Return);
+  };
+  QTimer::singleShot(0, *Answer);
+}
+
 struct TRoundTrip {
   int Item;  // in the import-format dialog
   int32_t DataOrder;
@@ -422,6 +486,34 @@ TEST_F(PointFileCommands, AFailedSaveShowsTheErrorAndKeepsTheStatus) {
   EXPECT_GT(Messages[0].size(), QString("File handling error occurred. Details: EInOutError/").size());
   EXPECT_EQ(W.stbMain->PanelText(1), "Opened file : " + Good);
   EXPECT_TRUE(W.FFileValid);
+}
+
+}  // namespace
+
+namespace {
+
+// The line ends of the file and a byte-order mark in front of it, through
+// File > Open with the real open dialog.
+TEST_F(PointFileCommands, CrOnlyLineEndsAndAByteOrderMarkThroughTheOpenDialog) {
+  DialogHooks().OpenFileName = nullptr;
+  const struct {
+    std::string Text;
+    int Item;
+    TPointLines Lines;
+  } Cases[] = {
+      {"P1 10 20 30\rP2 11 21 31\r", 3, {"P1,10,20,30", "P2,11,21,31"}},
+      {"1 2\r\n3 4\n5 6\r7 8", 0, {"1,2", "3,4", "5,6", "7,8"}},
+      {"\xEF\xBB\xBF" "A1,10,20\r\nA2,11,21\r\n", 2, {"A1,10,20", "A2,11,21"}},
+  };
+  for (const auto& C : Cases) {
+    const QString Path = File("points.txt", C.Text);
+    TypeIntoNextFileDialog(Path);
+    FormatItem = C.Item;
+    W.mnuFileOpen->trigger();
+    EXPECT_EQ(W.FLines, C.Lines) << testing::PrintToString(C.Text);
+    EXPECT_EQ(W.stbMain->PanelText(1).toStdString(), ("Opened file : " + Path).toStdString());
+  }
+  EXPECT_TRUE(Messages.isEmpty()) << Messages.join("\n").toStdString();
 }
 
 }  // namespace
