@@ -55,14 +55,6 @@ QString FieldText(const TFieldList& Fields, int32_t Index) {
   return QString::fromStdString(Fields[Index]);
 }
 
-// The hourglass for the length of a scope, also when an error leaves it.
-struct THourglass {
-  THourglass() { ShowHourglass(); }
-  ~THourglass() { RestoreCursor(); }
-  THourglass(const THourglass&) = delete;
-  THourglass& operator=(const THourglass&) = delete;
-};
-
 // The points of the batch, column by column: each point's own fields joined
 // as its line begins after Compute, and its numbers.
 struct TPointColumns {

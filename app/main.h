@@ -237,6 +237,8 @@ public:
   void DrawMarker(QPainter& Canvas, TIntPoint OldPt, TIntPoint NewPt);
 
   // ---- Zoom, pan, read-out and export ------------------------------------
+  // The arithmetic is in mapview/viewtools.h, the rubber shapes in
+  // mapview/rubber.h, the JPEG file in mapview/mapexport.h.
   void imgGeoidMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
   void imgGeoidMouseMove(QObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y);
   void imgGeoidMouseUp(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
@@ -245,6 +247,18 @@ public:
   void tbtPanClick(QObject* Sender);
   void tbtZoomextentClick(QObject* Sender);
   void tbtZoomwindowClick(QObject* Sender);
+  // Shifts the view by the world distance between paint-box pixels (X1, Y1)
+  // and (X2, Y2) and moves FSrcRect; no rebuild, no repaint.
+  void PanView(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2);
+  // The map images for the view's scale: the border-free colour image with
+  // the coastlines of that scale, into FMapBitmap and FBackBitmap.
+  void RebuildMap();
+  // FSrcRect := the map-image pixels between the edges of FView.
+  void SetSrcRectFromView();
+  // Longitude, latitude and the bilinear EGM2008 undulation under paint-box
+  // pixel (X, Y), into status panel 2.
+  void ShowReadOut(int32_t X, int32_t Y);
+  // The map's popup-menu command: the whole map as a JPEG file.
   void SaveMapAsJpeg(QObject* Sender);
 
   // ---- About -------------------------------------------------------------
