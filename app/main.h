@@ -2,7 +2,7 @@
 // The main window: model choice, point entry, Compute and point navigation,
 // point files, the points grid, the geoid map and the status bar. One class
 // spans several source files, one per subject: app/main.cpp (layout,
-// start-up, model choice, status bar, Exit), app/angleinput.cpp,
+// start-up, model choice, status bar, Exit), app/pointentry.cpp,
 // app/compute.cpp, app/pointfiles.cpp, mapview/*.cpp and about/about.cpp
 // (Help > About).
 //

@@ -90,12 +90,10 @@ protected:
   // that is not finite comes back as NaN.
   static double NormalizeLongitude(double Lon);
   static void SwapBytes(uint8_t* Bytes, uint32_t ElemSize, uint32_t ElemCount);
-  // InitSpline for Lanes splines at once, stored interleaved: value m of
-  // spline i at Y[m * Lanes + i], its second derivative at R[m * Lanes + i].
-  // 3 <= NPoints <= WindowCapacity.
-  static void SolveSplines(int32_t NPoints, int32_t Lanes, const double* Y, double* R);
-  // spline at X for Lanes splines stored as for SolveSplines; S[i] receives
-  // the value of spline i. NPoints >= 3, X a number.
-  static void EvaluateSplines(int32_t NPoints, double X, int32_t Lanes, const double* Y, const double* R,
-                              double* S);
+  // Weights W[0..NPoints-1] of the values in the spline through (m, Y[m]) at
+  // X: spline(NPoints, X, Y, R) is the sum of W[m] Y[m], up to rounding, for
+  // every Y, and exactly Y[J] at a whole X = J from 0 to NPoints - 1.
+  // W holds WindowCapacity weights, those from NPoints on 0.
+  // 3 <= NPoints <= WindowCapacity, X a number.
+  static void SplineWeights(int32_t NPoints, double X, double* W);
 };

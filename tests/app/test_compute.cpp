@@ -277,11 +277,42 @@ TEST_F(ComputeTest, KeyFiltersOfTheEdits) {
   }
 }
 
-TEST_F(ComputeTest, ASelectionHoldingTheMinusStillRefusesASecondOne) {
-  W.txtLat->setText("-12");
-  W.txtLat->setSelection(0, 3);
-  QTest::keyClick(W.txtLat, Qt::Key_Minus);
-  EXPECT_EQ(Text(W.txtLat), "-12");
+// A text typed over a selection replaces it: its minus and its decimal
+// point count against what stays, not against the selection.
+TEST_F(ComputeTest, TypingOverASelectionReplacesItCharacterByCharacter) {
+  const struct {
+    TEdit* TfrmMain::*Edit;
+    const char* Before;
+    int SelStart, SelLength;
+    const char* Typed;
+    const char* After;
+  } Cases[] = {
+      {&TfrmMain::txtLat, "-33.8688", 0, 8, "-89 59 59", "-89 59 59"},
+      {&TfrmMain::txtLong, "12.5", 0, 4, "13.7", "13.7"},
+      {&TfrmMain::txtEllHi, "-12.5", 0, 5, "-3.25", "-3.25"},
+      {&TfrmMain::txtLat, "-12", 0, 3, "-", "-"},
+      {&TfrmMain::txtLat, "12.5", 1, 2, ".", "1.5"},
+      {&TfrmMain::txtLat, "-12.5", 1, 2, "-", "-12.5"},  // the first minus stays: no second one
+      {&TfrmMain::txtLat, "12.5", 3, 1, ".", "12.5"},   // nor a second point
+  };
+  for (const auto& C : Cases) {
+    TEdit* E = W.*C.Edit;
+    E->setText(C.Before);
+    E->setFocus();
+    E->setSelection(C.SelStart, C.SelLength);
+    QTest::keyClicks(E, C.Typed);
+    EXPECT_EQ(Text(E), C.After) << C.Before << " [" << C.SelStart << "+" << C.SelLength << "] <- " << C.Typed;
+  }
+  // The latitude typed over a northern one computes in the south.
+  W.txtLat->setText("-33.8688");
+  W.txtLat->setFocus();
+  W.txtLat->selectAll();
+  QTest::keyClicks(W.txtLat, "-89 59 59");
+  Type(W.txtLong, "151.2093");
+  ClearDialogs();
+  Compute();
+  EXPECT_EQ(W.FMarkerNew, W.LatLonToPixel(151.2093f, static_cast<float>(-((89 + 59.0 / 60) + 59.0 / 3600))));
+  EXPECT_EQ(Text(W.txtVardel), FormatFixed(N(1, -((89 + 59.0 / 60) + 59.0 / 3600), 151.2093), 4, 8));
 }
 
 TEST_F(ComputeTest, TheChangeHandlersReportAnInvalidText) {
