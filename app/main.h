@@ -50,7 +50,7 @@ public:
   std::unique_ptr<TEGM96Undulation> FEGM96;     // null when its loading failed
   std::unique_ptr<TEGM2008FullGrid> FEGM2008;  // null when its loading failed
   TVardelGrid* FGrid = nullptr;                // child of pnlGrid
-  std::vector<std::string> FLines;             // the point list
+  TPointList FLines;                           // the point list
   int32_t FCurrentIndex = 0;
   int32_t FPointsLoaded = 0;
   int32_t FDataOrder = doNE;
