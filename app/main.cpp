@@ -318,6 +318,8 @@ void TfrmMain::ConnectHandlers() {
   connect(mnuFileSaveas, &QAction::triggered, this,
           [this] { RunHandler([this] { mnuFileSaveasClick(mnuFileSaveas); }); });
   connect(tbtSaveAs, &QToolButton::clicked, this, [this] { RunHandler([this] { tbtSaveAsClick(tbtSaveAs); }); });
+  connect(mnuHelpAbout, &QAction::triggered, this,
+          [this] { RunHandler([this] { mnuHelpAboutClick(mnuHelpAbout); }); });
 }
 
 // ---- Start-up and shut-down -----------------------------------------------

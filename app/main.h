@@ -3,7 +3,8 @@
 // point files, the points grid, the geoid map and the status bar. One class
 // spans several source files, one per subject: app/main.cpp (layout,
 // start-up, model choice, status bar, Exit), app/pointentry.cpp,
-// app/compute.cpp, app/pointfiles.cpp and mapview/*.cpp.
+// app/compute.cpp, app/pointfiles.cpp, mapview/*.cpp and about/about.cpp
+// (Help > About).
 //
 // Every handler is a plain member function; ConnectHandlers binds the
 // controls to them, each through RunHandler, so that an error leaving a
@@ -49,7 +50,7 @@ public:
   std::unique_ptr<TEGM96Undulation> FEGM96;     // null when its loading failed
   std::unique_ptr<TEGM2008FullGrid> FEGM2008;  // null when its loading failed
   TVardelGrid* FGrid = nullptr;                // child of pnlGrid
-  std::vector<std::string> FLines;             // the point list
+  TPointList FLines;                           // the point list
   int32_t FCurrentIndex = 0;
   int32_t FPointsLoaded = 0;
   int32_t FDataOrder = doNE;
