@@ -13,8 +13,8 @@ double Generic(const float* const* Rows, int32_t Count, const TSplinePlace& Y, c
   double Even[Size] = {}, Odd[Size] = {};
   for (int32_t i = 0; i < Count; ++i) {
     const double WY = Weight(Y, i);
-    double* Sums = i % 2 == 0 ? Even : Odd;
-    for (int32_t j = 0; j < Count; ++j) Sums[j] += WY * Rows[i][j];
+    double* Half = i % 2 == 0 ? Even : Odd;
+    for (int32_t j = 0; j < Count; ++j) Half[j] += WY * Rows[i][j];
   }
   double Columns[Size];
   for (int32_t j = 0; j < Count; ++j) Columns[j] = Even[j] + Odd[j];
