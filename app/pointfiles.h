@@ -43,8 +43,8 @@ struct TPointImport {
 // no field at all (empty or blank) hold no point and are not counted.
 TPointImport ImportPointText(std::string_view Text, int32_t DataOrder);
 
-// The same for a file. Raises EFOpenError ("Unable to open file \"%s\"") when
-// it cannot be opened and EInOutError when it cannot be read.
+// The same for a file, read by ReadPointFile (app/importformat.h), which
+// raises its errors.
 TPointImport ImportPointFile(const QString& FileName, int32_t DataOrder);
 
 // Writes the result file: every line of the point list, with each "," between

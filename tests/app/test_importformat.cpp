@@ -64,17 +64,17 @@ TEST_F(ImportFormatDialog, PreviewShowsTheWholeFileAndFailsOnAMissingOne) {
   File.write("A1,13.75,100.5\r\nBangk\xC3\xB6k 1 2\r\nPa\xEF 3 4\r\n");
   File.close();
   Dialog.LoadPreview(Name);
-  EXPECT_EQ(Dialog.Memo1->toPlainText(), QString::fromLatin1("A1,13.75,100.5\r\nBangk\xC3\xB6k 1 2\r\nPa\xEF 3 4\r\n").replace("\r\n", "\n"));
+  EXPECT_EQ(Dialog.Memo1->Text(), QString::fromLatin1("A1,13.75,100.5\r\nBangk\xC3\xB6k 1 2\r\nPa\xEF 3 4\r\n"));
 
   File.remove();
   ASSERT_TRUE(File.open(QIODevice::WriteOnly));
   File.write("Bangk\xC3\xB6k 1 2\n");
   File.close();
   Dialog.LoadPreview(Name);
-  EXPECT_EQ(Dialog.Memo1->toPlainText(), QString::fromUtf8("Bangk\xC3\xB6k 1 2\n"));
+  EXPECT_EQ(Dialog.Memo1->Text(), QString::fromUtf8("Bangk\xC3\xB6k 1 2\n"));
 
   EXPECT_THROW(Dialog.LoadPreview(Dir.filePath("missing.txt")), EFOpenError);
-  EXPECT_EQ(Dialog.Memo1->toPlainText(), QString::fromUtf8("Bangk\xC3\xB6k 1 2\n"));
+  EXPECT_EQ(Dialog.Memo1->Text(), QString::fromUtf8("Bangk\xC3\xB6k 1 2\n"));
 }
 
 TEST_F(ImportFormatDialog, ImportCancelEscAndTheCloseBoxSetImported) {
