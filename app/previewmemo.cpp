@@ -133,7 +133,7 @@ std::string_view WithoutByteOrderMark(std::string_view Bytes) {
 }  // namespace
 
 std::string CutMarkText(size_t LineLength) {
-  return " [... line cut: " + std::to_string(LineLength) + " characters]";
+  return " [... line of " + std::to_string(LineLength) + " bytes cut here]";
 }
 
 TPreviewMemo::TPreviewMemo(QWidget* Parent) : QsciScintillaBase(Parent) { SetUpLook(); }

@@ -8,19 +8,21 @@
 // What it shows is the file as the import reads it: a UTF-8 byte-order mark
 // at the start is left out; the text is shown as UTF-8 when it is valid UTF-8,
 // else one byte is one Latin-1 character. A line longer than MaxShownLine
-// characters is cut there and ends in a highlighted mark that gives its full
-// length, so that neither memory nor layout depend on one huge line.
+// bytes is cut there (never inside a UTF-8 character) and ends in a
+// highlighted mark that gives its full length, so that neither memory nor layout depend on one huge line.
 #include <Qsci/qsciscintillabase.h>
 
 #include <QString>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 class TPreviewMemo : public QsciScintillaBase {
 public:
   explicit TPreviewMemo(QWidget* Parent = nullptr);
 
-  // Characters of a line that are shown before the line is cut.
+  // Bytes of a line that are shown at most before the line is cut.
   static constexpr size_t MaxShownLine = 100000;
 
   // Replaces the text with Bytes, the content of a point file. Nothing of
@@ -42,6 +44,5 @@ private:
   bool FUtf8 = true;
 };
 
-// The text of a cut line's mark: what follows its first MaxShownLine
-// characters.
+// The text of a cut line's mark, shown after the line's first bytes.
 std::string CutMarkText(size_t LineLength);
