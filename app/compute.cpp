@@ -2,6 +2,9 @@
 // typed point with the chosen model, the recomputation of every imported
 // point, and stepping through the imported points.
 #include <cstddef>
+#include <exception>
+#include <string>
+#include <vector>
 
 #include "app/angleinput.h"
 #include "app/main.h"
@@ -10,6 +13,7 @@
 #include "core/egm2008_full_grid.h"
 #include "core/f477.h"
 #include "core/utilities.h"
+#include "core/workers.h"
 
 namespace {
 
@@ -18,6 +22,11 @@ constexpr double DegreesToRadians = 0.017453292519943295;  // pi/180
 // The items of cmbGeoidModel.
 constexpr int ModelEGM96 = 0;
 constexpr int ModelEGM2008 = 1;
+
+// The least number of points that is worth a thread of its own: a few
+// milliseconds of work.
+constexpr std::size_t EGM96PointsPerPart = 64;
+constexpr std::size_t EGM2008PointsPerPart = 4096;
 
 // Where a point line of a data order keeps its values: field indexes from 0,
 // Height -1 for the orders without a height; OwnFields is the number of the
@@ -53,6 +62,78 @@ struct THourglass {
   THourglass(const THourglass&) = delete;
   THourglass& operator=(const THourglass&) = delete;
 };
+
+// The points of the batch, column by column: each point's own fields joined
+// as its line begins after Compute, and its numbers.
+struct TPointColumns {
+  std::vector<std::string> OwnFields;
+  std::vector<double> Latitude;
+  std::vector<double> Longitude;
+  std::vector<double> Height;  // 0 for the orders without a height
+};
+
+// The points of Lines in the layout L, up to the first line that does not
+// convert, whose error is kept in BadLine.
+TPointColumns ReadPoints(const std::vector<std::string>& Lines, const TPointLayout& L,
+                         std::exception_ptr& BadLine) {
+  TPointColumns Points;
+  std::vector<std::string> Own(static_cast<std::size_t>(L.OwnFields));
+  try {
+    for (const std::string& Text : Lines) {
+      const TFieldList F = SplitFields(Text, ',');
+      const double Latitude = ParseFloat(F[L.Latitude]);
+      const double Longitude = ParseFloat(F[L.Longitude]);
+      const double Height = L.HasHeight() ? ParseFloat(F[L.Height]) : 0.0;
+      // Rebuilt from the point's own fields, so N and H are replaced, never
+      // appended; joined so that a quoted point id splits back unchanged.
+      for (int32_t k = 0; k < L.OwnFields; ++k) Own[static_cast<std::size_t>(k)] = F[k];
+      Points.OwnFields.push_back(JoinPointFields(TFieldList(Own)));
+      Points.Latitude.push_back(Latitude);
+      Points.Longitude.push_back(Longitude);
+      Points.Height.push_back(Height);
+    }
+  } catch (...) {
+    BadLine = std::current_exception();
+  }
+  return Points;
+}
+
+// N of every point on all cores, each with the bits of ComputeEGM96At. The
+// engine is left holding the last point, as after one computation per point.
+std::vector<double> EGM96Undulations(TEGM96Undulation& Engine, const TPointColumns& Points) {
+  const std::size_t Count = Points.Latitude.size();
+  std::vector<double> N(Count);
+  RunInParts(Count, EGM96PointsPerPart, [&](std::size_t Begin, std::size_t End) {
+    Engine.ComputeMany(Points.Latitude.data() + Begin, Points.Longitude.data() + Begin,
+                       N.data() + Begin, End - Begin);
+  });
+  if (Count > 0) {
+    Engine.Latitude = Points.Latitude.back();
+    Engine.Longitude = Points.Longitude.back();
+    Engine.Undulation = N.back();
+  }
+  return N;
+}
+
+// The same with ComputeEGM2008At, by the interpolation that UseBilinear
+// chooses now.
+std::vector<double> EGM2008Undulations(TEGM2008FullGrid& Engine, const TPointColumns& Points) {
+  const std::size_t Count = Points.Latitude.size();
+  std::vector<double> N(Count);
+  const bool Bilinear = Engine.UseBilinear;
+  RunInParts(Count, EGM2008PointsPerPart, [&](std::size_t Begin, std::size_t End) {
+    for (std::size_t i = Begin; i < End; ++i) {
+      N[i] = Engine.UndulationAt(Points.Latitude[i] * DegreesToRadians,
+                                 Points.Longitude[i] * DegreesToRadians, Bilinear);
+    }
+  });
+  if (Count > 0) {
+    Engine.Latitude = Points.Latitude.back() * DegreesToRadians;
+    Engine.Longitude = Points.Longitude.back() * DegreesToRadians;
+    Engine.Undulation = N.back();
+  }
+  return N;
+}
 
 }  // namespace
 
@@ -137,29 +218,29 @@ void TfrmMain::cmdComputeClick(QObject*) {
   if (FPointsLoaded == 1) ComputePointList(Model);
 }
 
+// In three steps: the points' coordinates and heights are taken from the
+// list, N of all of them is computed on every core, and the lines are
+// rebuilt with N and H. A line that does not convert ends the batch as if
+// the lines had been computed one after another: the lines before it are
+// rewritten, it and the rest are not, and the grid is not refilled.
 void TfrmMain::ComputePointList(int Model) {
   const TPointLayout L = LayoutOf(FDataOrder);
-  const std::size_t Count = FLines.size();
-  std::vector<std::string> Own(static_cast<std::size_t>(L.OwnFields));
-  for (std::size_t i = 0; i < Count; ++i) {
-    const TFieldList F = SplitFields(FLines[i], ',');
-    const double Latitude = ParseFloat(F[L.Latitude]);
-    const double Longitude = ParseFloat(F[L.Longitude]);
-    const double Height = L.HasHeight() ? ParseFloat(F[L.Height]) : 0.0;
-    const double N = Model == ModelEGM2008 ? ComputeEGM2008At(Latitude, Longitude)
-                                           : ComputeEGM96At(Latitude, Longitude);
-    // Rebuilt from the point's own fields, so N and H are replaced, never
-    // appended; joined so that a quoted point id splits back unchanged.
-    for (int32_t k = 0; k < L.OwnFields; ++k) Own[static_cast<std::size_t>(k)] = F[k];
-    std::string Line = JoinPointFields(TFieldList(Own));
+  std::exception_ptr BadLine;
+  TPointColumns Points = ReadPoints(FLines, L, BadLine);
+  const std::vector<double> N = Model == ModelEGM2008
+                                    ? EGM2008Undulations(*FEGM2008, Points)
+                                    : EGM96Undulations(*FEGM96, Points);
+  for (std::size_t i = 0; i < N.size(); ++i) {
+    std::string& Line = Points.OwnFields[i];
     Line += ',';
-    Line += FormatFixed(N, 4, 8);
+    Line += FormatFixed(N[i], 4, 8);
     if (L.HasHeight()) {
       Line += ',';
-      Line += FormatFixed(Height - N, 3, 8);
+      Line += FormatFixed(Points.Height[i] - N[i], 3, 8);
     }
     FLines[i] = std::move(Line);
   }
+  if (BadLine) std::rethrow_exception(BadLine);
   FGrid->FillFromList(FLines);
   // After an import that took no point the list is empty: nothing to show.
   if (!FLines.empty()) ShowPoint(FDataOrder, 0);

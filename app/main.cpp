@@ -290,6 +290,7 @@ void TfrmMain::ConnectHandlers() {
   connect(cmdPrev, &QToolButton::clicked, this, [this] { RunHandler([this] { cmdPrevClick(cmdPrev); }); });
   connect(cmbGeoidModel, &QComboBox::currentIndexChanged, this,
           [this] { RunHandler([this] { cmbGeoidModelChange(cmbGeoidModel); }); });
+  imggeoid->OnPaint = [this](QPainter& Canvas) { RunHandler([&] { imgGeoidPaint(imggeoid, Canvas); }); };
   stbMain->OnDrawPanel = [this](QPainter& Canvas, int Panel, const QRect& Rect) {
     RunHandler([&] { stbMainDrawPanel(Canvas, Panel, Rect); });
   };
@@ -310,8 +311,7 @@ void TfrmMain::FormCreate(QObject*) {
   pnlGrid->layout()->addWidget(FGrid);
   FPointsLoaded = 0;
   FLines.clear();
-  FEGM96 = std::make_unique<TEGM96Undulation>(
-      [](const std::string& Text) { ShowMessage(QString::fromLocal8Bit(Text)); });
+  LoadEGM96();
   FEGM2008 = std::make_unique<TEGM2008FullGrid>();
   cmbGeoidModel->setCurrentIndex(1);
   cmbGeoidModelChange(this);
@@ -319,6 +319,17 @@ void TfrmMain::FormCreate(QObject*) {
   FBackBitmap = NewBitmap(FEGM2008->NLon, FEGM2008->NLat);
   FMapBitmap = NewBitmap(FEGM2008->NLon, FEGM2008->NLat);
   FHasResult = false;
+}
+
+// A coefficient file that is missing or damaged disables EGM96 alone: one
+// message names the file (and the line), and EGM2008 still loads.
+void TfrmMain::LoadEGM96() {
+  try {
+    FEGM96 = std::make_unique<TEGM96Undulation>();
+  } catch (const Exception& E) {
+    ShowMessage(QStringLiteral("Exception class name = ") + E.ClassName() + QStringLiteral("\r") +
+                QStringLiteral("Exception message = ") + QString::fromStdString(E.Message()));
+  }
 }
 
 void TfrmMain::showEvent(QShowEvent* Event) {
@@ -347,6 +358,7 @@ void TfrmMain::FormShow(QObject*) {
     FMapHeight = FEGM2008->NLat;
     FAspect = static_cast<float>(static_cast<double>(FRows) / static_cast<double>(FCols));
     InitView();
+    if (MapAvailable()) BuildMap();
   }
   FGrid->WriteTitles();
   if (frmSplash) {

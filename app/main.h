@@ -209,8 +209,33 @@ public:
   void SavePenBrush();
   void RestorePenBrush();
 
-  // ---- Map painting, zoom, pan, read-out and export (built with the map) -
+  // ---- Colour legend, coastlines, geoid image, start-up build ------------
+  // The free drawing functions under these are in mapview/ (colourscale.h,
+  // coastlines.h, geoidimage.h, mappaint.h).
+  void DrawScaleBar();
+  // Appends the polylines of ResourcesPath + "/resources/wm.csv" to List.
+  void LoadWorldMap(std::vector<TPolygonArray>& List);
+  // Draws Lines onto Bitmap (map-image pixels, LatLonToPixel) with the black
+  // pen of view scale Scale (pixels per degree).
+  void DrawCoastlines(QImage& Bitmap, double Scale, const std::vector<TPolygonArray>& Lines);
+  // Colours the block of the grid Values (rows of FCols values) into Bitmap,
+  // which becomes ColCount x RowCount, on the scale MinN..MaxN metres.
+  void DrawGeoidImage(QImage& Bitmap, double MinN, double MaxN, const TFloatArray& Values,
+                      int32_t FirstRow, int32_t RowCount, int32_t FirstCol, int32_t ColCount);
+  // Copies the border-free part of FGeoidBitmap onto the whole of FMapBitmap.
+  void CopyMapFromGeoidImage();
+
+  // ---- Map painting, graticule and marker --------------------------------
+  // Draws marker and graticule into FMapBitmap, then stretches FSrcRect of
+  // it onto the paint box.
   void imgGeoidPaint(QObject* Sender, QPainter& Canvas);
+  // Graticule on a canvas of map-image pixels at view scale Scale.
+  void DrawGraticule(QPainter& Canvas, double Scale);
+  // Restores the marker's old area from FBackBitmap and draws the cross at
+  // NewPt, on a canvas of map-image pixels; nothing before a result.
+  void DrawMarker(QPainter& Canvas, TIntPoint OldPt, TIntPoint NewPt);
+
+  // ---- Zoom, pan, read-out and export ------------------------------------
   void imgGeoidMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
   void imgGeoidMouseMove(QObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y);
   void imgGeoidMouseUp(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
@@ -235,7 +260,14 @@ private:
   void ConnectHandlers();
   // Disables what needs an engine or a bitmap that start-up could not make.
   void DisableMissingCommands();
+  // Makes FEGM96; leaves it null, with a message, when its files fail.
+  void LoadEGM96();
+  // The map start-up of the show handler; the coastline step may fail on
+  // its own and leaves the colour map usable.
+  void BuildMap();
   bool FShown = false;
+  // FMapBitmap and FBackBitmap hold the map: painting may use them.
+  bool FMapBuilt = false;
 };
 
 // The main window, from its creation to the end of the program.

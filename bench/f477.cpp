@@ -5,7 +5,6 @@
 
 #include <memory>
 #include <random>
-#include <stdexcept>
 #include <vector>
 
 #include "core/f477.h"
@@ -14,9 +13,7 @@
 namespace {
 
 std::unique_ptr<TEGM96Undulation> LoadEngine() {
-  return std::make_unique<TEGM96Undulation>(ONDAVIS_DATA_DIR, [](const std::string& Text) {
-    throw std::runtime_error("loading the EGM96 files failed: " + Text);
-  });
+  return std::make_unique<TEGM96Undulation>(ONDAVIS_DATA_DIR);
 }
 
 TEGM96Undulation& SharedEngine() {
@@ -65,5 +62,40 @@ void BM_Compute_literal_reference(benchmark::State& State) {
   }
 }
 BENCHMARK(BM_Compute_literal_reference)->Unit(benchmark::kMicrosecond);
+
+// Many points at once on one core, per lane path: the time per point is the
+// counter "per_point" (seconds).
+void ComputeManyOn(benchmark::State& State, TEGM96Undulation::TLanePath Path) {
+  if (!TEGM96Undulation::LanePathRuns(Path)) {
+    State.SkipWithError("this processor does not run this path");
+    return;
+  }
+  const TEGM96Undulation& Engine = SharedEngine();
+  std::vector<TPoint> Points = RandomPoints();
+  std::vector<double> Lat, Lon, N(Points.size());
+  for (const TPoint& Point : Points) {
+    Lat.push_back(Point.Latitude);
+    Lon.push_back(Point.Longitude);
+  }
+  for (auto _ : State) {
+    Engine.ComputeMany(Lat.data(), Lon.data(), N.data(), N.size(), Path);
+    benchmark::DoNotOptimize(N.data());
+  }
+  State.counters["per_point"] = benchmark::Counter(
+      static_cast<double>(State.iterations() * N.size()),
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+void BM_ComputeMany_OnePoint(benchmark::State& State) {
+  ComputeManyOn(State, TEGM96Undulation::TLanePath::OnePoint);
+}
+void BM_ComputeMany_AVX2(benchmark::State& State) {
+  ComputeManyOn(State, TEGM96Undulation::TLanePath::AVX2);
+}
+void BM_ComputeMany_AVX512(benchmark::State& State) {
+  ComputeManyOn(State, TEGM96Undulation::TLanePath::AVX512);
+}
+BENCHMARK(BM_ComputeMany_OnePoint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComputeMany_AVX2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComputeMany_AVX512)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -90,21 +90,12 @@ int32_t TEGM2008FullGrid::LoadGrid() {
       !ReadBigEndian(File.get(), NLon) || !ReadBigEndian(File.get(), DLat) ||
       !ReadBigEndian(File.get(), DLon))
     return 1;
+  if (!HeaderIsConsistent(NBuffer, NLat, NLon, DLat, DLon, BytesLeft(File.get()))) return 1;
   DLat = DLat * DegreesToRadians;
   DLon = DLon * DegreesToRadians;
-
-  // Refuse a header that cannot describe a grid: the interpolations need a
-  // margin of at least one row and column for the cell at a pole or at 360
-  // degrees, and every node index must fit the 32-bit index arithmetic.
-  if (NBuffer < 1 || NLat < 1 || NLon < 1) return 1;
-  if (!(DLat > 0 && DLon > 0 && std::isfinite(DLat) && std::isfinite(DLon))) return 1;
   const int64_t Rows = 2 * int64_t{NBuffer} + NLat;
   const int64_t Cols = 2 * int64_t{NBuffer} + NLon + 1;
-  constexpr int64_t MaxIndex = std::numeric_limits<int32_t>::max();
-  if (Rows > MaxIndex || Cols > MaxIndex || Rows * Cols > MaxIndex) return 1;
-  // A file that ends early would leave nodes undefined.
   const int64_t Count = Rows * Cols;
-  if (BytesLeft(File.get()) < 4 * Count) return 1;
 
   NRows = static_cast<int32_t>(Rows);
   NCols = static_cast<int32_t>(Cols);
@@ -122,12 +113,28 @@ int32_t TEGM2008FullGrid::LoadGrid() {
   return 0;
 }
 
-int32_t TEGM2008FullGrid::Compute() {
-  if (UseBilinear) return BilinearInterpolate(Latitude, Longitude, Undulation);
-  return SplineInterpolate(MaxWindow, Latitude, Longitude, Undulation);
+int32_t TEGM2008FullGrid::Compute() { return Interpolate(Latitude, Longitude, UseBilinear, Undulation); }
+
+double TEGM2008FullGrid::UndulationAt(double LatRad, double LonRad, bool Bilinear) const {
+  double N;
+  Interpolate(LatRad, LonRad, Bilinear, N);
+  return N;
+}
+
+int32_t TEGM2008FullGrid::Interpolate(double Lat, double Lon, bool Bilinear, double& N) const {
+  if (Bilinear) return BilinearAt(Lat, Lon, N);
+  return SplineAt(MaxWindow, Lat, Lon, N);
+}
+
+int32_t TEGM2008FullGrid::SplineInterpolate(int32_t Window, double Lat, double Lon, double& N) {
+  return SplineAt(Window, Lat, Lon, N);
 }
 
 int32_t TEGM2008FullGrid::BilinearInterpolate(double Lat, double Lon, double& N) {
+  return BilinearAt(Lat, Lon, N);
+}
+
+int32_t TEGM2008FullGrid::BilinearAt(double Lat, double Lon, double& N) const {
   N = 0;
   if (std::isnan(Lat) || Lat < -HalfPi || Lat > HalfPi) return 1;
   Lon = NormalizeLongitude(Lon);
@@ -162,7 +169,7 @@ static int32_t WindowStart(double t, int32_t s, int32_t Count) {
   return std::clamp(First, 0, Count - s);
 }
 
-int32_t TEGM2008FullGrid::SplineInterpolate(int32_t Window, double Lat, double Lon, double& N) {
+int32_t TEGM2008FullGrid::SplineAt(int32_t Window, double Lat, double Lon, double& N) const {
   constexpr int32_t W = WindowCapacity;
   // The window transposed (node j of window row i at [j * W + i]) so that
   // the splines of all window rows are solved in one pass. A full window
@@ -173,7 +180,7 @@ int32_t TEGM2008FullGrid::SplineInterpolate(int32_t Window, double Lat, double L
   const int32_t s = std::min(Window, MaxWindow);
   if (std::isnan(Lat) || Lat < -HalfPi || Lat > HalfPi) return 1;
   Lon = NormalizeLongitude(Lon);
-  if (s < 3) return BilinearInterpolate(Lat, Lon, N);
+  if (s < 3) return BilinearAt(Lat, Lon, N);
   if (std::isnan(Lon) || s > NRows || s > NCols) return 1;
 
   const double u = (Lat + HalfPi) / DLat + NBuffer;  // rows from the south

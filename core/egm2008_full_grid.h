@@ -16,7 +16,8 @@
 //
 // The constructors raise EFOpenError "Unable to open file \"<path>\"" when the
 // file cannot be opened, and Exception "Error: Egm2008GeoidGrid constructor
-// failed." when its header is implausible or the file is too short.
+// failed." when its header is inconsistent (HeaderIsConsistent) or the
+// file is too short.
 #include <cstdint>
 #include <string>
 
@@ -37,6 +38,12 @@ public:
   int32_t SplineInterpolate(int32_t Window, double Lat, double Lon, double& N) override;
   int32_t BilinearInterpolate(double Lat, double Lon, double& N) override;
 
+  // N in metres at LatRad, LonRad (radians) by the spline, or by the
+  // bilinear interpolation when Bilinear; 0 where Compute would fail. It
+  // reads only the grid, so several threads may call it at once; Compute
+  // answers through the same arithmetic.
+  double UndulationAt(double LatRad, double LonRad, bool Bilinear) const;
+
   // Value of node (r, c), r from the south and c from the west, widened.
   double Node(int32_t r, int32_t c) const {
     return Data[static_cast<std::size_t>((NRows - 1 - r) * NCols + c)];
@@ -49,6 +56,11 @@ public:
   TFloatArray Data;        // NRows * NCols values in file order
 
 private:
+  // The two interpolations on the grid alone, status and N as above.
+  int32_t SplineAt(int32_t Window, double Lat, double Lon, double& N) const;
+  int32_t BilinearAt(double Lat, double Lon, double& N) const;
+  int32_t Interpolate(double Lat, double Lon, bool Bilinear, double& N) const;
+
   // Reads the grid file into the geometry fields and Data; 0 when read.
   int32_t LoadGrid();
   void LoadOrFail();

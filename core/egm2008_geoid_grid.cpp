@@ -47,6 +47,33 @@ TEGM2008GeoidGrid::TEGM2008GeoidGrid()
 
 TEGM2008GeoidGrid::TEGM2008GeoidGrid(std::string FileName) : FileName(std::move(FileName)) {}
 
+namespace {
+
+// Whether Count spacings of Spacing degrees make Extent degrees, up to the
+// rounding of a spacing written in a file.
+bool SpansExactly(int64_t Count, double Spacing, double Extent) {
+  return std::fabs(static_cast<double>(Count) * Spacing - Extent) <= Extent * 1e-9;
+}
+
+}  // namespace
+
+bool TEGM2008GeoidGrid::HeaderIsConsistent(int32_t NBuffer, int32_t NLat, int32_t NLon, double DLatDegrees,
+                                           double DLonDegrees, int64_t ValueBytes) {
+  // The bilinear cell at a pole or at 360 degrees needs one row and column
+  // of margin.
+  if (NBuffer < 1 || NLat < 2 || NLon < 1) return false;
+  if (!(DLatDegrees > 0 && DLonDegrees > 0 && std::isfinite(DLatDegrees) && std::isfinite(DLonDegrees)))
+    return false;
+  // A doubled spacing or a wrong count would put every value at another place.
+  if (!SpansExactly(NLat - 1, DLatDegrees, 180) || !SpansExactly(NLon, DLonDegrees, 360)) return false;
+  const int64_t Rows = 2 * int64_t{NBuffer} + NLat;
+  const int64_t Cols = 2 * int64_t{NBuffer} + NLon + 1;
+  constexpr int64_t MaxIndex = std::numeric_limits<int32_t>::max();
+  if (Rows > MaxIndex || Cols > MaxIndex || Rows * Cols > MaxIndex) return false;
+  // A file that ends early would leave nodes undefined.
+  return ValueBytes >= 4 * Rows * Cols;
+}
+
 void TEGM2008GeoidGrid::SwapBytes(TByteArray& Buffer, uint32_t ElemSize, uint32_t ElemCount) {
   if (static_cast<uint64_t>(ElemSize) * ElemCount > Buffer.size())
     throw Exception("Error: Egm2008GeoidGrid.SwapBytes: buffer too short");

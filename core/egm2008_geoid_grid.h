@@ -44,6 +44,16 @@ public:
   // the point (radians). Returns the status; N is 0 after a failure.
   virtual int32_t BilinearInterpolate(double Lat, double Lon, double& N) = 0;
 
+  // Whether a grid file's header describes a grid the engine can use: the
+  // whole Earth, its NLat rows running from -90 to +90 degrees and its NLon
+  // columns and the closing column from 0 to 360 degrees (spacings in
+  // degrees, positive and finite, within a billionth of the extent), a
+  // margin of at least one row and column, every node index within 32 bits,
+  // and ValueBytes (the file's bytes after its 28-byte header) holding all
+  // NRows x NCols values. Bytes after the last value do not count.
+  static bool HeaderIsConsistent(int32_t NBuffer, int32_t NLat, int32_t NLon, double DLatDegrees,
+                                 double DLonDegrees, int64_t ValueBytes);
+
   // Reverses in place the byte order of ElemCount elements of ElemSize bytes
   // at the start of Buffer. Raises Exception when Buffer is shorter than that.
   static void SwapBytes(TByteArray& Buffer, uint32_t ElemSize, uint32_t ElemCount);

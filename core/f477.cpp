@@ -5,10 +5,14 @@
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
 #include <string_view>
+#include <vector>
 #include <unistd.h>
 
 #include "core/appsettings.h"
+#include "core/f477_lanes.h"
 #include "core/utilities.h"
 
 namespace {
@@ -57,82 +61,113 @@ std::string InOutErrorText(int Error) {
   }
 }
 
-// A text file read whole. Open raises EInOutError when the file cannot be
-// opened; a failure while reading is kept, so that the complete lines read
-// before it can still be used, and raised by ThrowReadError.
-class TTextFile {
+std::string Quoted(const std::string& FileName) { return "\"" + FileName + "\""; }
+
+// A coefficient file read whole into one buffer of the file's size. Every
+// failure raises EInOutError naming the file.
+class TCoefficientFile {
 public:
-  explicit TTextFile(const std::string& FileName) {
-    int fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw EInOutError(InOutErrorText(errno));
-    ReadAll(fd);
+  explicit TCoefficientFile(std::string FileName) : FFileName(std::move(FileName)) {
+    const int fd = ::open(FFileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw Failure(errno);
+    const int Error = ReadAll(fd);
     ::close(fd);
+    if (Error != 0) throw Failure(Error);
   }
 
-  // Calls Action with every line, without its line break. The text after the
-  // last line break is a line too, unless it is empty or a read failed
-  // before the line ended.
+  // Calls Action with every line that holds a field, split with
+  // SplitFields at the tab (so any run of blanks and tabs separates), and
+  // the line's number from 1. Blank lines are passed over. A conversion
+  // error raised by Action comes out naming the line and the file.
   template <typename TAction>
   void ForEachLine(TAction&& Action) const {
-    std::string_view Rest(FText);
-    while (!Rest.empty()) {
-      std::size_t Break = Rest.find('\n');
-      if (Break == std::string_view::npos) {
-        if (FReadError == 0) Action(Rest);
-        return;
+    std::string_view Rest(FText.get(), FLength);
+    for (int32_t Number = 1; !Rest.empty(); ++Number) {
+      const std::size_t Break = Rest.find('\n');
+      const std::string_view Line = Rest.substr(0, Break);
+      Rest.remove_prefix(Break == std::string_view::npos ? Rest.size() : Break + 1);
+      const TFieldList Fields = SplitFields(Line, '\t');
+      if (Fields.Count() == 0) continue;
+      try {
+        Action(Fields);
+      } catch (const EConvertError& E) {
+        throw EConvertError(E.Message() + " in line " + std::to_string(Number) + " of file " +
+                            Quoted(FFileName));
       }
-      Action(Rest.substr(0, Break));
-      Rest.remove_prefix(Break + 1);
     }
   }
 
-  void ThrowReadError() const {
-    if (FReadError != 0) throw EInOutError(InOutErrorText(FReadError));
+  const std::string& FileName() const { return FFileName; }
+
+private:
+  EInOutError Failure(int Error) const {
+    return EInOutError(InOutErrorText(Error) + ": file " + Quoted(FFileName));
+  }
+
+  // Reads the file into one allocation of its size; returns 0 or the error.
+  int ReadAll(int fd) {
+    struct stat Status;
+    if (::fstat(fd, &Status) != 0) return errno;
+    // A folder opens like a file but reads nothing.
+    if (S_ISDIR(Status.st_mode)) return EISDIR;
+    const std::size_t Size = static_cast<std::size_t>(std::max<off_t>(Status.st_size, 0));
+    FText = std::make_unique_for_overwrite<char[]>(Size);
+    while (FLength < Size) {
+      const ssize_t Got = ::read(fd, FText.get() + FLength, Size - FLength);
+      if (Got < 0 && errno == EINTR) continue;
+      if (Got < 0) return errno;
+      if (Got == 0) break;  // shorter than it was a moment ago: what is there
+      FLength += static_cast<std::size_t>(Got);
+    }
+    return 0;
+  }
+
+  std::string FFileName;
+  std::unique_ptr<char[]> FText;
+  std::size_t FLength = 0;
+};
+
+// Which (degree, order) pairs a file has given so far.
+class TPairsRead {
+public:
+  void Add(int32_t n, int32_t m) { FRead[TEGM96Undulation::PackedIndex(n, m)] = true; }
+
+  // Raises EInOutError naming the file and the first pair missing from
+  // degree FirstDegree to NMax, with the number of pairs missing.
+  void CheckComplete(int32_t FirstDegree, const std::string& FileName) const {
+    int32_t Missing = 0;
+    int32_t FirstN = 0, FirstM = 0;
+    for (int32_t n = FirstDegree; n <= TEGM96Undulation::NMax; ++n) {
+      for (int32_t m = 0; m <= n; ++m) {
+        if (FRead[TEGM96Undulation::PackedIndex(n, m)]) continue;
+        if (Missing++ == 0) {
+          FirstN = n;
+          FirstM = m;
+        }
+      }
+    }
+    if (Missing == 0) return;
+    throw EInOutError("File " + Quoted(FileName) + " is incomplete: it has no line for degree " +
+                      std::to_string(FirstN) + ", order " + std::to_string(FirstM) + " (" +
+                      std::to_string(Missing) + " (degree, order) pairs missing)");
   }
 
 private:
-  void ReadAll(int fd) {
-    constexpr std::size_t Chunk = 1 << 20;
-    std::size_t Length = 0;
-    for (;;) {
-      FText.resize(Length + Chunk);
-      ssize_t Got = ::read(fd, FText.data() + Length, Chunk);
-      if (Got < 0 && errno == EINTR) continue;
-      if (Got <= 0) {
-        if (Got < 0) FReadError = errno;
-        break;
-      }
-      Length += static_cast<std::size_t>(Got);
-    }
-    FText.resize(Length);
-  }
-
-  std::string FText;
-  int FReadError = 0;
+  std::vector<bool> FRead = std::vector<bool>(TEGM96Undulation::NPacked + 1);
 };
 
 }  // namespace
 
-TEGM96Undulation::TEGM96Undulation(TMessageHook ShowMessage)
-    : FShowMessage(std::move(ShowMessage)) {
-  Create(Configurations->ResourcesPath);
-}
+TEGM96Undulation::TEGM96Undulation() { Create(Configurations->ResourcesPath); }
 
-TEGM96Undulation::TEGM96Undulation(const std::string& DataFolder, TMessageHook ShowMessage)
-    : FShowMessage(std::move(ShowMessage)) {
-  Create(DataFolder);
-}
+TEGM96Undulation::TEGM96Undulation(const std::string& DataFolder) { Create(DataFolder); }
 
-// Every array starts at zero (member initialisers), so entries for which no
-// line exists stay 0. The program's text facilities always use "." as the
-// decimal separator, so there is no process-wide separator to set here.
+// Every array starts at zero (member initialisers). The program's text
+// facilities always use "." as the decimal separator, so there is no
+// process-wide separator to set here.
 void TEGM96Undulation::Create(const std::string& DataFolder) {
-  try {
-    ReadCorrectionCoefficients(DataFolder + "/geoids/corrcoef");
-    ReadPotentialCoefficients(DataFolder + "/geoids/egm96");
-  } catch (const EInOutError& E) {
-    ReportError(E);
-  }
+  ReadCorrectionCoefficients(DataFolder + "/geoids/corrcoef");
+  ReadPotentialCoefficients(DataFolder + "/geoids/egm96");
   ArrangeCoefficientsByGroup();
 }
 
@@ -144,9 +179,9 @@ static bool IsStoredPair(int32_t n, int32_t m) {
 }
 
 void TEGM96Undulation::ReadCorrectionCoefficients(const std::string& FileName) {
-  TTextFile File(FileName);
-  File.ForEachLine([this](std::string_view Line) {
-    TFieldList Fields = SplitFields(Line, '\t');
+  const TCoefficientFile File(FileName);
+  TPairsRead Read;
+  File.ForEachLine([&](const TFieldList& Fields) {
     if (Fields.Count() != 4) return;
     int32_t n = ParseInt(Fields[0]);
     int32_t m = ParseInt(Fields[1]);
@@ -154,33 +189,30 @@ void TEGM96Undulation::ReadCorrectionCoefficients(const std::string& FileName) {
     int32_t k = PackedIndex(n, m);
     CorrectionC[k] = ParseFloat(Fields[2]);
     CorrectionS[k] = ParseFloat(Fields[3]);
+    Read.Add(n, m);
   });
-  File.ThrowReadError();
+  Read.CheckComplete(0, FileName);
 }
 
-// An error while opening the file leaves this method (the constructor reports
-// it); an error while reading it is reported here, the coefficients read so
-// far kept and the zonal terms not removed.
+// Degrees 0 and 1 of the potential are zero by the choice of the model's
+// origin and scale: the file starts at degree 2.
 void TEGM96Undulation::ReadPotentialCoefficients(const std::string& FileName) {
-  TTextFile File(FileName);
-  try {
-    File.ForEachLine([this](std::string_view Line) {
-      TFieldList Fields = SplitFields(Line, '\t');
-      // Every line must have an integer first field, even a skipped one.
-      int32_t n = ParseInt(Fields[0]);
-      if (n > NMax || Fields.Count() != 6) return;
-      int32_t m = ParseInt(Fields[1]);
-      if (!IsStoredPair(n, m)) return;
-      int32_t k = PackedIndex(n, m);
-      PotentialC[k] = ParseFloat(Fields[2]);
-      PotentialS[k] = ParseFloat(Fields[3]);
-    });
-    File.ThrowReadError();
-    for (const TZonalTerm& Term : ZonalTerms) {
-      PotentialC[PackedIndex(Term.Degree, 0)] += Term.J / Term.SqrtTwoNPlusOne;
-    }
-  } catch (const EInOutError& E) {
-    ReportError(E);
+  const TCoefficientFile File(FileName);
+  TPairsRead Read;
+  File.ForEachLine([&](const TFieldList& Fields) {
+    // Every line must have an integer first field, even a skipped one.
+    int32_t n = ParseInt(Fields[0]);
+    if (n > NMax || Fields.Count() != 6) return;
+    int32_t m = ParseInt(Fields[1]);
+    if (!IsStoredPair(n, m)) return;
+    int32_t k = PackedIndex(n, m);
+    PotentialC[k] = ParseFloat(Fields[2]);
+    PotentialS[k] = ParseFloat(Fields[3]);
+    Read.Add(n, m);
+  });
+  Read.CheckComplete(2, FileName);
+  for (const TZonalTerm& Term : ZonalTerms) {
+    PotentialC[PackedIndex(Term.Degree, 0)] += Term.J / Term.SqrtTwoNPlusOne;
   }
 }
 
@@ -197,13 +229,6 @@ void TEGM96Undulation::ArrangeCoefficientsByGroup() {
   }
 }
 
-void TEGM96Undulation::ReportError(const Exception& E) const {
-  if (FShowMessage) {
-    FShowMessage(std::string("Exception class name = ") + E.ClassName() + "\r" +
-                 "Exception message = " + E.Message());
-  }
-}
-
 // ---------------------------------------------------------------------------
 // Synthesis. Every product and sum is formed in the order of the reference
 // arithmetic (the order decides the rounding): what is faster here is only
@@ -211,15 +236,15 @@ void TEGM96Undulation::ReportError(const Exception& E) const {
 // independent values are computed.
 
 void TEGM96Undulation::Compute() {
-  Undulation = GeoidUndulationAt(Latitude / DegreesPerRadian, Longitude / DegreesPerRadian);
+  Undulation = GeoidUndulationAt(Latitude / DegreesPerRadian, Longitude / DegreesPerRadian, FWork);
 }
 
-double TEGM96Undulation::GeoidUndulationAt(double Lat, double Lon) {
+double TEGM96Undulation::GeoidUndulationAt(double Lat, double Lon, TSynthesis& W) const {
   double LatC, Gamma, R;
   GeocentricRadiusAndGravity(Lat, Lon, LatC, Gamma, R);
-  LegendreFunctions(HalfPi - LatC);
-  SinCosMLambda(Lon);
-  return ComputeUndulation(Gamma, R);
+  W.LegendreFunctions(HalfPi - LatC);
+  W.SinCosMLambda(Lon);
+  return ComputeUndulation(Gamma, R, W);
 }
 
 // Geocentric latitude, normal gravity and geocentric radius of the point at
@@ -253,7 +278,7 @@ double RecursionF(const double* SqrtN, const double* InvSqrtN, int32_t n, int32_
 
 }  // namespace
 
-void TEGM96Undulation::BuildSqrtTables() {
+void TEGM96Undulation::TSynthesis::BuildSqrtTables() {
   SqrtTablesReady = 1;
   for (int32_t i = 1; i <= 2 * NMax + 1; ++i) {
     SqrtN[i] = std::sqrt(static_cast<double>(i));
@@ -273,7 +298,7 @@ void TEGM96Undulation::BuildSqrtTables() {
 //   Pnm = sqrt((2n+1)/((n+m)(n-m))) [sqrt(2n-1) cos theta Pn-1,m
 //                                    - sqrt((n+m-1)(n-m-1)/(2n-3)) Pn-2,m]
 // from Pmm and Pm+1,m = sqrt(2m+3) cos theta Pmm.
-void TEGM96Undulation::LegendreFunctions(double Theta) {
+void TEGM96Undulation::TSynthesis::LegendreFunctions(double Theta) {
   if (SqrtTablesReady == 0) BuildSqrtTables();
   CosTheta = std::cos(Theta);
   SinTheta = std::sin(Theta);
@@ -290,7 +315,7 @@ void TEGM96Undulation::LegendreFunctions(double Theta) {
 
 // SinMLambda, CosMLambda := sin(m Lon), cos(m Lon), m = 1..NMax, by the
 // recurrence sin(m x) = 2 cos x sin((m-1) x) - sin((m-2) x), likewise cos.
-void TEGM96Undulation::SinCosMLambda(double Lon) {
+void TEGM96Undulation::TSynthesis::SinCosMLambda(double Lon) {
   double s = std::sin(Lon);
   double c = std::cos(Lon);
   SinMLambda[1] = s;
@@ -306,35 +331,36 @@ void TEGM96Undulation::SinCosMLambda(double Lon) {
 // The degrees below GroupBodyFrom(g) of group g, where its orders start one
 // after another: each order's values as the recursion gives them, added to
 // the sums of their degree in ascending order.
-void TEGM96Undulation::SumGroupHead(int32_t g) {
+void TEGM96Undulation::SumGroupHead(int32_t g, TSynthesis& W) const {
   const int32_t M0 = g * Lanes;
   const int32_t GroupEnd = std::min(M0 + Lanes - 1, NMax);
   const int32_t HeadEnd = std::min(GroupBodyFrom(g) - 1, NMax);
   for (int32_t n = M0; n <= HeadEnd; ++n) {
     for (int32_t m = M0; m <= std::min(n, GroupEnd); ++m) {
-      double& Last = HeadLast[m - M0];
-      double& BeforeLast = HeadBeforeLast[m - M0];
+      double& Last = W.HeadLast[m - M0];
+      double& BeforeLast = W.HeadBeforeLast[m - M0];
       double P;
       if (n == m) {
-        P = SectoralP[m + 1];
+        P = W.SectoralP[m + 1];
       } else if (n == m + 1) {
-        P = CosThetaSqrt[m + 2] * Last;
+        P = W.CosThetaSqrt[m + 2] * Last;
       } else {
-        P = (CosThetaSqrt[n] * Last - RecursionV(SqrtN.data(), InvSqrtN.data(), n, m) * BeforeLast) *
-            RecursionF(SqrtN.data(), InvSqrtN.data(), n, m);
+        const double V = RecursionV(W.SqrtN.data(), W.InvSqrtN.data(), n, m);
+        P = (W.CosThetaSqrt[n] * Last - V * BeforeLast) *
+            RecursionF(W.SqrtN.data(), W.InvSqrtN.data(), n, m);
       }
       BeforeLast = Last;
       Last = P;
       if (n < 2) continue;
       int32_t k = PackedIndex(n, m);
       if (m == 0) {
-        DegreeSum[n] = P * PotentialC[k];
-        DegreeSumC[n] = P * CorrectionC[k];
+        W.DegreeSum[n] = P * PotentialC[k];
+        W.DegreeSumC[n] = P * CorrectionC[k];
       } else {
-        double TempC = CorrectionS[k] * SinMLambda[m] + CorrectionC[k] * CosMLambda[m];
-        double Temp = PotentialS[k] * SinMLambda[m] + PotentialC[k] * CosMLambda[m];
-        DegreeSumC[n] = P * TempC + DegreeSumC[n];
-        DegreeSum[n] = P * Temp + DegreeSum[n];
+        double TempC = CorrectionS[k] * W.SinMLambda[m] + CorrectionC[k] * W.CosMLambda[m];
+        double Temp = PotentialS[k] * W.SinMLambda[m] + PotentialC[k] * W.CosMLambda[m];
+        W.DegreeSumC[n] = P * TempC + W.DegreeSumC[n];
+        W.DegreeSum[n] = P * Temp + W.DegreeSum[n];
       }
     }
   }
@@ -353,16 +379,16 @@ void Load(TLaneVector& To, const double* From) { std::memcpy(&To, From, sizeof T
 // recurse side by side, and their terms are added to each degree's sums in
 // ascending order. In the first group order 0 starts the sums.
 template <bool FirstGroup>
-void TEGM96Undulation::SumGroupBody(int32_t g) {
+void TEGM96Undulation::SumGroupBody(int32_t g, TSynthesis& W) const {
   static_assert(sizeof(TLaneVector) == Lanes * sizeof(double));
   const int32_t M0 = g * Lanes;
   const int32_t From = GroupBodyFrom(g);
   const int32_t Back = 2 * NMax + 1;  // SqrtNBackwards[Back - i] = SqrtN[i]
   TLaneVector Last, BeforeLast, SinM, CosM;
-  Load(Last, HeadLast.data());
-  Load(BeforeLast, HeadBeforeLast.data());
-  Load(SinM, SinMLambda.data() + M0);
-  Load(CosM, CosMLambda.data() + M0);
+  Load(Last, W.HeadLast.data());
+  Load(BeforeLast, W.HeadBeforeLast.data());
+  Load(SinM, W.SinMLambda.data() + M0);
+  Load(CosM, W.CosMLambda.data() + M0);
   const int32_t Start = BodyIndex(From, M0);
   const double* HC = FPotentialC.data() + Start;
   const double* HS = FPotentialS.data() + Start;
@@ -371,13 +397,13 @@ void TEGM96Undulation::SumGroupBody(int32_t g) {
   for (int32_t n = From; n <= NMax; ++n) {
     // Lane j holds order m = M0 + j: sqrt(n+m-1), sqrt(n-m-1), 1/sqrt(n+m), 1/sqrt(n-m).
     TLaneVector SqrtSumLess1, SqrtDiffLess1, InvSqrtSum, InvSqrtDiff;
-    Load(SqrtSumLess1, SqrtN.data() + n + M0 - 1);
-    Load(SqrtDiffLess1, SqrtNBackwards.data() + Back - (n - M0 - 1));
-    Load(InvSqrtSum, InvSqrtN.data() + n + M0);
-    Load(InvSqrtDiff, InvSqrtNBackwards.data() + Back - (n - M0));
-    TLaneVector V = (SqrtSumLess1 * SqrtDiffLess1) * InvSqrtN[2 * n - 3];
-    TLaneVector F = (SqrtN[2 * n + 1] * InvSqrtSum) * InvSqrtDiff;
-    TLaneVector P = (CosThetaSqrt[n] * Last - V * BeforeLast) * F;
+    Load(SqrtSumLess1, W.SqrtN.data() + n + M0 - 1);
+    Load(SqrtDiffLess1, W.SqrtNBackwards.data() + Back - (n - M0 - 1));
+    Load(InvSqrtSum, W.InvSqrtN.data() + n + M0);
+    Load(InvSqrtDiff, W.InvSqrtNBackwards.data() + Back - (n - M0));
+    TLaneVector V = (SqrtSumLess1 * SqrtDiffLess1) * W.InvSqrtN[2 * n - 3];
+    TLaneVector F = (W.SqrtN[2 * n + 1] * InvSqrtSum) * InvSqrtDiff;
+    TLaneVector P = (W.CosThetaSqrt[n] * Last - V * BeforeLast) * F;
     BeforeLast = Last;
     Last = P;
     TLaneVector VC, VS, VHC, VHS;
@@ -387,8 +413,8 @@ void TEGM96Undulation::SumGroupBody(int32_t g) {
     Load(VHS, HS);
     TLaneVector TermC = P * (VS * SinM + VC * CosM);
     TLaneVector Term = P * (VHS * SinM + VHC * CosM);
-    double SumC = DegreeSumC[n];
-    double Sum = DegreeSum[n];
+    double SumC = W.DegreeSumC[n];
+    double Sum = W.DegreeSum[n];
     int32_t j = 0;
     if constexpr (FirstGroup) {
       SumC = P[0] * CC[0];
@@ -399,8 +425,8 @@ void TEGM96Undulation::SumGroupBody(int32_t g) {
       SumC = TermC[j] + SumC;
       Sum = Term[j] + Sum;
     }
-    DegreeSumC[n] = SumC;
-    DegreeSum[n] = Sum;
+    W.DegreeSumC[n] = SumC;
+    W.DegreeSum[n] = Sum;
     HC += Lanes, HS += Lanes, CC += Lanes, CS += Lanes;
   }
 }
@@ -409,15 +435,15 @@ void TEGM96Undulation::SumGroupBody(int32_t g) {
 // normal gravity Gamma (m/s^2) and the geocentric radius R (m): the potential
 // sum over degrees 2..NMax with its (a/r)^n factors, the correction sum over
 // degrees 0..NMax.
-double TEGM96Undulation::ComputeUndulation(double Gamma, double R) {
+double TEGM96Undulation::ComputeUndulation(double Gamma, double R, TSynthesis& W) const {
   for (int32_t g = 0; g < GroupCount; ++g) {
-    SumGroupHead(g);
+    SumGroupHead(g, W);
     bool FullGroup = g * Lanes + Lanes - 1 <= NMax;
     if (!FullGroup || GroupBodyFrom(g) > NMax) continue;
     if (g == 0) {
-      SumGroupBody<true>(g);
+      SumGroupBody<true>(g, W);
     } else {
-      SumGroupBody<false>(g);
+      SumGroupBody<false>(g, W);
     }
   }
 
@@ -427,12 +453,95 @@ double TEGM96Undulation::ComputeUndulation(double Gamma, double R) {
   double AC = 0;
   for (int32_t n = 2; n <= NMax; ++n) {
     ARN = ARN * AR;
-    AC = AC + DegreeSumC[n];
-    A = DegreeSum[n] * ARN + A;
+    AC = AC + W.DegreeSumC[n];
+    A = W.DegreeSum[n] * ARN + A;
   }
   // Degrees 0 and 1 of the correction; P00 = 1.
   const int32_t k00 = PackedIndex(0, 0), k10 = PackedIndex(1, 0), k11 = PackedIndex(1, 1);
-  AC = P11 * (CorrectionS[k11] * SinMLambda[1] + CorrectionC[k11] * CosMLambda[1]) +
-       (P10 * CorrectionC[k10] + (AC + CorrectionC[k00]));
+  AC = W.P11 * (CorrectionS[k11] * W.SinMLambda[1] + CorrectionC[k11] * W.CosMLambda[1]) +
+       (W.P10 * CorrectionC[k10] + (AC + CorrectionC[k00]));
   return (AC / 100 + A * GM / (Gamma * R)) - ZeroDegreeTerm;
+}
+
+// ---------------------------------------------------------------------------
+// Many points at once.
+
+TEGM96Undulation::TLanePath TEGM96Undulation::BestLanePath() {
+  static const TLanePath Best = LanePathRuns(TLanePath::AVX512) ? TLanePath::AVX512
+                                : LanePathRuns(TLanePath::AVX2)  ? TLanePath::AVX2
+                                                                 : TLanePath::OnePoint;
+  return Best;
+}
+
+bool TEGM96Undulation::LanePathRuns(TLanePath Path) {
+  __builtin_cpu_init();
+  switch (Path) {
+    case TLanePath::AVX2: return __builtin_cpu_supports("avx2");
+    case TLanePath::AVX512: return __builtin_cpu_supports("avx512f");
+    default: return true;
+  }
+}
+
+void TEGM96Undulation::ComputeMany(const double* Lat, const double* Lon, double* N,
+                                   std::size_t Count) const {
+  ComputeMany(Lat, Lon, N, Count, BestLanePath());
+}
+
+// A path that the processor does not run falls back to the one-point
+// synthesis rather than ending the program on an unknown instruction.
+void TEGM96Undulation::ComputeMany(const double* Lat, const double* Lon, double* N,
+                                   std::size_t Count, TLanePath Path) const {
+  if (Path == TLanePath::OnePoint || !LanePathRuns(Path)) {
+    ComputeManyOnePoint(Lat, Lon, N, Count);
+  } else {
+    ComputeManyInLanes(Lat, Lon, N, Count, Path);
+  }
+}
+
+void TEGM96Undulation::ComputeManyOnePoint(const double* Lat, const double* Lon, double* N,
+                                           std::size_t Count) const {
+  auto Work = std::make_unique<TSynthesis>();
+  for (std::size_t i = 0; i < Count; ++i) {
+    N[i] = GeoidUndulationAt(Lat[i] / DegreesPerRadian, Lon[i] / DegreesPerRadian, *Work);
+  }
+}
+
+// The points go to the kernel in blocks; each point's values from the
+// library's functions are formed here as GeoidUndulationAt forms them. A
+// block that does not fill the last group of lanes is padded with its last
+// point, whose copies are computed and dropped.
+void TEGM96Undulation::ComputeManyInLanes(const double* Lat, const double* Lon, double* N,
+                                          std::size_t Count, TLanePath Path) const {
+  auto Tables = std::make_unique<TSynthesis>();
+  Tables->BuildSqrtTables();
+  const TEGM96LaneData Data{PotentialC.data(),  PotentialS.data(),      CorrectionC.data(),
+                            CorrectionS.data(), Tables->SqrtN.data(), Tables->InvSqrtN.data()};
+  const std::size_t KernelLanes =
+      Path == TLanePath::AVX512 ? EGM96KernelLanesAVX512 : EGM96KernelLanesAVX2;
+  constexpr std::size_t Block = 256;
+  static_assert(Block % EGM96KernelLanesAVX512 == 0 && Block % EGM96KernelLanesAVX2 == 0);
+  std::array<double, Block> CosTheta, SinTheta, SinLon, CosLon, Gamma, R, Out;
+  const TEGM96LanePoints Points{CosTheta.data(), SinTheta.data(), SinLon.data(),
+                                CosLon.data(),   Gamma.data(),    R.data()};
+  for (std::size_t Start = 0; Start < Count; Start += Block) {
+    const std::size_t Here = std::min(Block, Count - Start);
+    const std::size_t Padded = (Here + KernelLanes - 1) / KernelLanes * KernelLanes;
+    for (std::size_t i = 0; i < Padded; ++i) {
+      const std::size_t Point = Start + std::min(i, Here - 1);
+      const double PointLat = Lat[Point] / DegreesPerRadian;
+      const double PointLon = Lon[Point] / DegreesPerRadian;
+      double LatC;
+      GeocentricRadiusAndGravity(PointLat, PointLon, LatC, Gamma[i], R[i]);
+      CosTheta[i] = std::cos(HalfPi - LatC);
+      SinTheta[i] = std::sin(HalfPi - LatC);
+      SinLon[i] = std::sin(PointLon);
+      CosLon[i] = std::cos(PointLon);
+    }
+    if (Path == TLanePath::AVX512) {
+      EGM96SynthesiseAVX512(Data, Points, Out.data(), Padded);
+    } else {
+      EGM96SynthesiseAVX2(Data, Points, Out.data(), Padded);
+    }
+    std::copy(Out.begin(), Out.begin() + static_cast<std::ptrdiff_t>(Here), N + Start);
+  }
 }

@@ -22,15 +22,16 @@
 // nor folded), call Compute(), read Undulation (metres). One engine is a large
 // object (a few megabytes): create it on the heap.
 //
-// Errors: an input/output error while loading is not thrown; it is reported
-// through the message hook as "Exception class name = ...\rException
-// message = ...", and the engine then works with what was read. A degree,
-// order or coefficient that is not a number (EConvertError) or a potential
-// line without any field (EStringListError) ends the construction with that
-// error. Compute never fails.
+// Errors: the constructor raises, and no engine exists, when a file is
+// missing or unreadable (EInOutError), when a degree, order or coefficient is
+// not a number (EConvertError), or when a file lacks a line for any (degree,
+// order) pair it must hold: every pair of degrees 0..360 in the correction
+// file, of degrees 2..360 in the potential file (EInOutError). Each message
+// names the file, and the line where there is one. Blank lines are skipped.
+// Compute never fails.
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,9 +39,6 @@
 
 class TEGM96Undulation {
 public:
-  // Shows a message to the user (the program connects a message box).
-  using TMessageHook = std::function<void(const std::string& Text)>;
-
   static constexpr int32_t NMax = 360;  // maximum degree and order
   // Number of (degree, order) pairs up to NMax.
   static constexpr int32_t NPacked = (NMax + 1) * (NMax + 2) / 2;  // 65341
@@ -54,16 +52,34 @@ public:
   }
 
   // Reads the files below the global Configurations' ResourcesPath.
-  explicit TEGM96Undulation(TMessageHook ShowMessage);
+  TEGM96Undulation();
   // Reads the files below DataFolder (a folder path like ResourcesPath, to
   // which "/geoids/corrcoef" and "/geoids/egm96" are appended).
-  TEGM96Undulation(const std::string& DataFolder, TMessageHook ShowMessage);
+  explicit TEGM96Undulation(const std::string& DataFolder);
 
   TEGM96Undulation(const TEGM96Undulation&) = delete;
   TEGM96Undulation& operator=(const TEGM96Undulation&) = delete;
 
   // Undulation := N at (Latitude, Longitude).
   void Compute();
+
+  // N[i] := the Undulation that Compute gives at (Lat[i], Lon[i]) (degrees),
+  // i = 0..Count-1, bit for bit. Several points are synthesised at once, one
+  // point per vector lane, on the widest path that the processor offers.
+  // Unlike Compute it keeps no state in the engine, so several threads may
+  // call it on one engine at the same time.
+  void ComputeMany(const double* Lat, const double* Lon, double* N, std::size_t Count) const;
+
+  // The ways of computing many points: the one-point synthesis point after
+  // point, or 4 or 8 points at once in AVX2 or AVX-512 registers.
+  enum class TLanePath { OnePoint, AVX2, AVX512 };
+  // The widest path that this processor (and its operating system) runs.
+  static TLanePath BestLanePath();
+  static bool LanePathRuns(TLanePath Path);
+  // ComputeMany on the given path; one that the processor does not run
+  // falls back to the one-point synthesis.
+  void ComputeMany(const double* Lat, const double* Lon, double* N, std::size_t Count,
+                   TLanePath Path) const;
 
   double Latitude = 0;    // degrees, set before Compute
   double Longitude = 0;   // degrees, set before Compute
@@ -95,25 +111,62 @@ private:
   }
   using TBodyArray = std::array<double, NPacked>;
 
+  // Work of one synthesis, apart from the coefficients: Compute uses the
+  // engine's own, ComputeMany one of its own.
+  struct TSynthesis {
+    // Square roots, built by the first synthesis: entry i holds sqrt(i) and
+    // 1/sqrt(i), i = 1..2 NMax + 1.
+    std::array<double, 2 * NMax + 2> SqrtN{};
+    std::array<double, 2 * NMax + 2> InvSqrtN{};
+    int32_t SqrtTablesReady = 0;
+    // The same tables backwards: entry t holds sqrt(2 NMax + 1 - t) and its
+    // inverse, so that a group's orders find sqrt(n-m-1) and 1/sqrt(n-m) side
+    // by side.
+    std::array<double, 2 * NMax + 2> SqrtNBackwards{};
+    std::array<double, 2 * NMax + 2> InvSqrtNBackwards{};
+
+    // The Legendre values themselves are never stored: each is added to its
+    // degree's sums as soon as the recursion gives it.
+    double CosTheta = 0;  // of the geocentric colatitude
+    double SinTheta = 0;
+    std::array<double, NMax + 2> SectoralP{};     // entry n+1 holds Pnn, n = 0..NMax
+    std::array<double, NMax + 2> CosThetaSqrt{};  // entry i holds sqrt(2i-1) cos theta
+    double P10 = 0;                               // P of degree 1, orders 0 and 1
+    double P11 = 0;
+    std::array<double, NMax + 1> SinMLambda{};    // entry m holds sin(m lambda), m = 1..NMax
+    std::array<double, NMax + 1> CosMLambda{};
+    // Per degree n: the potential and correction sums over the orders so far.
+    std::array<double, NMax + 1> DegreeSum{};
+    std::array<double, NMax + 1> DegreeSumC{};
+    // Per group: the last two Legendre values of each order at the end of the
+    // group's head, where its body goes on.
+    std::array<double, Lanes> HeadLast{};
+    std::array<double, Lanes> HeadBeforeLast{};
+
+    void BuildSqrtTables();
+    void LegendreFunctions(double Theta);
+    void SinCosMLambda(double Lon);
+  };
+
   void Create(const std::string& DataFolder);
   void ReadCorrectionCoefficients(const std::string& FileName);
   void ReadPotentialCoefficients(const std::string& FileName);
   void ArrangeCoefficientsByGroup();
-  void ReportError(const Exception& E) const;
 
   // Steps of Compute.
-  double GeoidUndulationAt(double Lat, double Lon);
+  double GeoidUndulationAt(double Lat, double Lon, TSynthesis& W) const;
   static void GeocentricRadiusAndGravity(double Lat, double Lon, double& LatC, double& Gamma,
                                          double& R);
-  void BuildSqrtTables();
-  void LegendreFunctions(double Theta);
-  void SinCosMLambda(double Lon);
-  void SumGroupHead(int32_t g);
+  void SumGroupHead(int32_t g, TSynthesis& W) const;
   template <bool FirstGroup>
-  void SumGroupBody(int32_t g);
-  double ComputeUndulation(double Gamma, double R);
+  void SumGroupBody(int32_t g, TSynthesis& W) const;
+  double ComputeUndulation(double Gamma, double R, TSynthesis& W) const;
 
-  TMessageHook FShowMessage;
+  // ComputeMany's paths.
+  void ComputeManyOnePoint(const double* Lat, const double* Lon, double* N,
+                           std::size_t Count) const;
+  void ComputeManyInLanes(const double* Lat, const double* Lon, double* N, std::size_t Count,
+                          TLanePath Path) const;
 
   // The coefficients of the group bodies (copies of the packed arrays).
   TBodyArray FPotentialC{};
@@ -121,32 +174,5 @@ private:
   TBodyArray FCorrectionC{};
   TBodyArray FCorrectionS{};
 
-  // Square roots, built by the first Compute: entry i holds sqrt(i) and
-  // 1/sqrt(i), i = 1..2 NMax + 1.
-  std::array<double, 2 * NMax + 2> SqrtN{};
-  std::array<double, 2 * NMax + 2> InvSqrtN{};
-  int32_t SqrtTablesReady = 0;
-  // The same tables backwards: entry t holds sqrt(2 NMax + 1 - t) and its
-  // inverse, so that a group's orders find sqrt(n-m-1) and 1/sqrt(n-m) side
-  // by side.
-  std::array<double, 2 * NMax + 2> SqrtNBackwards{};
-  std::array<double, 2 * NMax + 2> InvSqrtNBackwards{};
-
-  // Work of one synthesis. The Legendre values themselves are never stored:
-  // each is added to its degree's sums as soon as the recursion gives it.
-  double CosTheta = 0;  // of the geocentric colatitude
-  double SinTheta = 0;
-  std::array<double, NMax + 2> SectoralP{};     // entry n+1 holds Pnn, n = 0..NMax
-  std::array<double, NMax + 2> CosThetaSqrt{};  // entry i holds sqrt(2i-1) cos theta
-  double P10 = 0;                               // P of degree 1, orders 0 and 1
-  double P11 = 0;
-  std::array<double, NMax + 1> SinMLambda{};    // entry m holds sin(m lambda), m = 1..NMax
-  std::array<double, NMax + 1> CosMLambda{};
-  // Per degree n: the potential and correction sums over the orders so far.
-  std::array<double, NMax + 1> DegreeSum{};
-  std::array<double, NMax + 1> DegreeSumC{};
-  // Per group: the last two Legendre values of each order at the end of the
-  // group's head, where its body goes on.
-  std::array<double, Lanes> HeadLast{};
-  std::array<double, Lanes> HeadBeforeLast{};
+  TSynthesis FWork;  // Compute's
 };

@@ -7,7 +7,10 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QTest>
+#include <cstdio>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/main.h"
@@ -389,6 +392,39 @@ TEST_F(ComputeTest, TheBatchRewritesEveryPointInEachDataOrder) {
       EXPECT_EQ(W.FGrid->currentIndex().row(), 1);
       EXPECT_TRUE(Messages.isEmpty());
     }
+  }
+}
+
+// Lists long enough for the batch to split them over the cores: every line
+// gets its own point's N and H, as one computation after another gives them.
+TEST_F(ComputeTest, TheBatchOnAllCoresPutsEachResultInItsOwnLine) {
+  std::mt19937_64 Random(14);
+  std::uniform_real_distribution<double> Lat(-90, 90), Lon(-180, 360), Height(-50, 3000);
+  for (auto [Model, Count] : {std::pair{0, 1001}, std::pair{1, 40001}}) {
+    std::vector<std::string> Lines;
+    for (int i = 0; i < Count; ++i) {
+      char Line[100];
+      std::snprintf(Line, sizeof Line, "P%d,%.7f,%.7f,%.3f", i, Lat(Random), Lon(Random), Height(Random));
+      Lines.emplace_back(Line);
+    }
+    W.cmbGeoidModel->setCurrentIndex(Model);
+    W.FLines = Lines;
+    W.FDataOrder = doPNEZ;
+    W.FGrid->DataOrder = doPNEZ;
+    W.FPointsLoaded = 1;
+    Enter("10", "20");
+    Compute();
+    ASSERT_TRUE(Errors.isEmpty()) << Errors.join("|").toStdString();
+    ASSERT_EQ(W.FLines.size(), Lines.size());
+    int Mismatches = 0;
+    for (std::size_t i = 0; i < Lines.size(); ++i) {
+      const TFieldList F = SplitFields(Lines[i], ',');
+      const double Expected = N(Model, ParseFloat(F[1]), ParseFloat(F[2]));
+      const std::string Line = Lines[i] + "," + FormatFixed(Expected, 4, 8) + "," +
+                               FormatFixed(ParseFloat(F[3]) - Expected, 3, 8);
+      if (W.FLines[i] != Line && ++Mismatches <= 5) ADD_FAILURE() << W.FLines[i] << " against " << Line;
+    }
+    EXPECT_EQ(Mismatches, 0) << "model " << Model;
   }
 }
 

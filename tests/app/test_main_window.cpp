@@ -227,39 +227,58 @@ TEST(MainWindowDeathTest, AbortOnAMissingGridFileEndsTheProgram) {
       ::testing::ExitedWithCode(EXIT_FAILURE), "");
 }
 
-TEST(MainWindow, MissingCorrectionFileIsReportedAndBothModelsLoad) {
-  TDataFolder Data({QStringLiteral("geoids/egm96"), GridFile});
-  TDialogLog Log;
-  TfrmMain W;
-  EXPECT_TRUE(Log.Errors.isEmpty());
-  ASSERT_EQ(Log.Messages.size(), 1);
-  EXPECT_EQ(Log.Messages[0],
-            QStringLiteral("Exception class name = EInOutError\rException message = File not found"));
-  EXPECT_NE(W.FEGM96, nullptr);
-  EXPECT_NE(W.FEGM2008, nullptr);
-  EXPECT_TRUE(W.MapAvailable());
-  EXPECT_TRUE(ItemEnabled(W.cmbGeoidModel, 0));
-  EXPECT_TRUE(ItemEnabled(W.cmbGeoidModel, 1));
-  EXPECT_EQ(W.labModelInfo->text(), EGM2008Description);
-}
-
-TEST(MainWindow, BrokenCoefficientFileLeavesNeitherEngineAndNoCompute) {
-  TDataFolder Data({QStringLiteral("geoids/corrcoef"), GridFile});
-  QFile Bad(Data.Path(QStringLiteral("geoids/egm96")));
-  ASSERT_TRUE(Bad.open(QIODevice::WriteOnly));
-  Bad.write("2 0 -0.484165371736E-03 0.0 0.0 0.0\nx 1 0.0 0.0 0.0 0.0\n");
-  Bad.close();
-  TDialogLog Log;
-  TfrmMain W;
-  ASSERT_EQ(Log.Errors.size(), 1);
-  EXPECT_EQ(Log.Errors[0], QStringLiteral("\"x\" is an invalid integer"));
-  // The grid is not even read once the EGM96 engine has failed.
-  EXPECT_EQ(W.FEGM96, nullptr);
-  EXPECT_EQ(W.FEGM2008, nullptr);
-  EXPECT_FALSE(W.cmdCompute->isEnabled());
-  EXPECT_FALSE(W.cmbGeoidModel->isEnabled());
-  EXPECT_FALSE(W.ToolBar1->isEnabled());
-  EXPECT_NE(W.FGrid, nullptr);
+// A missing or damaged coefficient file disables EGM96 alone, with one
+// message naming the file (and the line); EGM2008 loads and computes. A
+// blank line at the end of the real potential file does no harm.
+TEST(MainWindow, ACoefficientFileThatFailsDisablesOnlyEGM96) {
+  QFile RealPotential(DataDir + QStringLiteral("geoids/egm96"));
+  ASSERT_TRUE(RealPotential.open(QIODevice::ReadOnly));
+  const QByteArray Potential = RealPotential.readAll();
+  qsizetype After50Lines = 0;
+  for (int Line = 0; Line < 50; ++Line) After50Lines = Potential.indexOf('\n', After50Lines) + 1;
+  const QString Corrections = QStringLiteral("geoids/corrcoef");
+  const struct {
+    QStringList Linked;
+    QByteArray Egm96;  // written as geoids/egm96 unless empty
+    QString Message;   // %1: the data folder, which ends in a separator
+  } Cases[] = {
+      {{QStringLiteral("geoids/egm96")}, {},
+       "Exception class name = EInOutError\rException message = File not found: file \"%1/geoids/corrcoef\""},
+      {{Corrections}, Potential.left(After50Lines) + "   2   x  1.0  0.0  0.0  0.0\n" + Potential.mid(After50Lines),
+       "Exception class name = EConvertError\rException message = \"x\" is an invalid integer in line 51 of "
+       "file \"%1/geoids/egm96\""},
+      {{Corrections}, Potential + "\n", QString()},
+  };
+  for (const auto& C : Cases) {
+    TDataFolder Data(C.Linked + QStringList{GridFile});
+    if (!C.Egm96.isEmpty()) {
+      QFile Written(Data.Path(QStringLiteral("geoids/egm96")));
+      ASSERT_TRUE(Written.open(QIODevice::WriteOnly));
+      Written.write(C.Egm96);
+    }
+    TDialogLog Log;
+    TfrmMain W;
+    const QString Folder = QString::fromStdString(Configurations->ResourcesPath);
+    EXPECT_TRUE(Log.Errors.isEmpty()) << Log.Errors.join('|').toStdString();
+    if (C.Message.isEmpty()) {
+      EXPECT_TRUE(Log.Messages.isEmpty()) << Log.Messages.join('|').toStdString();
+      EXPECT_NE(W.FEGM96, nullptr);
+    } else {
+      EXPECT_EQ(Log.Messages, QStringList{C.Message.arg(Folder)});
+      EXPECT_EQ(W.FEGM96, nullptr);
+    }
+    EXPECT_EQ(ItemEnabled(W.cmbGeoidModel, 0), C.Message.isEmpty());
+    ASSERT_NE(W.FEGM2008, nullptr);
+    EXPECT_TRUE(W.MapAvailable());
+    EXPECT_TRUE(ItemEnabled(W.cmbGeoidModel, 1));
+    EXPECT_EQ(W.cmbGeoidModel->currentIndex(), 1);
+    EXPECT_TRUE(W.cmdCompute->isEnabled());
+    W.txtLat->setText(QStringLiteral("37"));
+    W.txtLong->setText(QStringLiteral("241"));
+    QTest::mouseClick(W.cmdCompute, Qt::LeftButton);
+    EXPECT_EQ(W.txtVardel->text(), QStringLiteral("-26.1509"));
+    EXPECT_EQ(Log.Messages.size(), C.Message.isEmpty() ? 0 : 1);
+  }
 }
 
 TEST(RunHandler, ShowsTheErrorAndSkipsTheRestOfTheHandler) {

@@ -78,13 +78,17 @@ protected:
 
 // 10-degree global grid with the real grid's margin of 9: 37 rows x 55 columns.
 const THeader Global10 = {9, 19, 36, 10.0, 10.0};
+// The smallest world grids: 90-degree spacing, margin 2, 7 rows x 9 columns
+// (rows at -270 .. 270 degrees, columns at -180 .. 540 degrees).
+const THeader Small = {2, 3, 4, 90.0, 90.0};
 
 }  // namespace
 
 TEST_F(Egm2008Fixture, HeaderIsBigEndianAndSizesFollowFromIt) {
+  // Spacings 90 degrees: all eight bytes reversed, not two 4-byte halves.
   std::vector<uint8_t> Bytes = {0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x04,
-                                0x3F, 0xA5, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55,
-                                0x3F, 0xA5, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55};
+                                0x40, 0x56, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00,
+                                0x40, 0x56, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00};
   for (int i = 0; i < 63; ++i) PutBigEndian(Bytes, std::bit_cast<uint32_t>(static_cast<float>(i)), 4);
   Bytes[28] = 0xC1, Bytes[29] = 0xEC, Bytes[30] = 0x00, Bytes[31] = 0x00;  // -29.5
   Bytes.insert(Bytes.end(), {0xDE, 0xAD, 0xBE});                             // ignored tail
@@ -96,8 +100,7 @@ TEST_F(Egm2008Fixture, HeaderIsBigEndianAndSizesFollowFromIt) {
   EXPECT_EQ(Grid.NRows, 7);
   EXPECT_EQ(Grid.NCols, 9);
   EXPECT_EQ(Grid.MaxWindow, 20);
-  EXPECT_EQ(Grid.DLat, std::bit_cast<double>(0x3FA5555555555555ull) * Deg);
-  EXPECT_NEAR(Grid.DLat, 2.5 / 60 * Deg, 1e-18);
+  EXPECT_EQ(Grid.DLat, 90 * Deg);
   EXPECT_EQ(Grid.DLon, Grid.DLat);
   EXPECT_EQ(Grid.LatOrigin, -HalfPi - 2 * Grid.DLat);
   EXPECT_EQ(Grid.LonOrigin, -2 * Grid.DLon);
@@ -119,27 +122,42 @@ TEST_F(Egm2008Fixture, MissingFileRaisesTheOpenErrorWithTheFullPath) {
 }
 
 TEST_F(Egm2008Fixture, ImplausibleOrShortFilesAreRefused) {
-  const std::vector<uint8_t> Good = GridBytes({2, 3, 4, 1.0, 1.0}, Plane);
+  const std::vector<uint8_t> Good = GridBytes(Small, Plane);
   struct TCase {
     const char* Name;
     std::vector<uint8_t> Bytes;
   };
   const double Inf = std::numeric_limits<double>::infinity();
+  const int32_t MaxInt = std::numeric_limits<int32_t>::max();
   const std::vector<TCase> Cases = {
       {"empty file", {}},
       {"header cut short", std::vector<uint8_t>(Good.begin(), Good.begin() + 20)},
       {"last value cut short", std::vector<uint8_t>(Good.begin(), Good.end() - 1)},
-      {"header only", HeaderBytes({2, 3, 4, 1.0, 1.0})},
-      {"no margin for the bilinear cell", GridBytes({0, 3, 4, 1.0, 1.0}, Plane)},
-      {"negative margin", GridBytes({-1, 3, 4, 1.0, 1.0}, Plane)},
-      {"no rows", GridBytes({2, 0, 4, 1.0, 1.0}, Plane)},
-      {"negative columns", HeaderBytes({2, 3, -4, 1.0, 1.0})},
-      {"zero row spacing", GridBytes({2, 3, 4, 0.0, 1.0}, Plane)},
-      {"negative column spacing", GridBytes({2, 3, 4, 1.0, -1.0}, Plane)},
-      {"spacing not a number", GridBytes({2, 3, 4, NaN, 1.0}, Plane)},
-      {"infinite spacing", GridBytes({2, 3, 4, 1.0, Inf}, Plane)},
-      {"row count overflows", HeaderBytes({2, std::numeric_limits<int32_t>::max(), 4, 1.0, 1.0})},
-      {"node count overflows 32-bit indices", HeaderBytes({1, 50000, 50000, 1.0, 1.0})},
+      {"header only", HeaderBytes(Small)},
+      {"no margin for the bilinear cell", GridBytes({0, 3, 4, 90.0, 90.0}, Plane)},
+      {"negative margin", GridBytes({-1, 3, 4, 90.0, 90.0}, Plane)},
+      {"no rows", GridBytes({2, 0, 4, 90.0, 90.0}, Plane)},
+      {"one row", GridBytes({2, 1, 4, 180.0, 90.0}, Plane)},
+      {"negative columns", HeaderBytes({2, 3, -4, 90.0, 90.0})},
+      {"zero row spacing", GridBytes({2, 3, 4, 0.0, 90.0}, Plane)},
+      {"negative column spacing", GridBytes({2, 3, 4, 90.0, -90.0}, Plane)},
+      {"spacing not a number", GridBytes({2, 3, 4, NaN, 90.0}, Plane)},
+      {"infinite spacing", GridBytes({2, 3, 4, 90.0, Inf}, Plane)},
+      // Counts and spacings that do not span the world, with a file of the
+      // size the header asks for.
+      {"row spacing doubled", GridBytes({2, 3, 4, 180.0, 90.0}, Plane)},
+      {"column spacing halved", GridBytes({2, 3, 4, 90.0, 45.0}, Plane)},
+      {"rows beyond the poles", GridBytes({2, 5, 4, 90.0, 90.0}, Plane)},
+      {"a column short of the turn", GridBytes({2, 3, 3, 90.0, 90.0}, Plane)},
+      {"spacing off by a millionth", GridBytes({2, 3, 4, 90.0 * (1 + 1e-6), 90.0}, Plane)},
+      {"too few rows for the spacing, in a longer file", [&] {
+         std::vector<uint8_t> Bytes = Good;
+         const std::vector<uint8_t> Header = HeaderBytes({2, 2, 4, 90.0, 90.0});
+         std::copy(Header.begin(), Header.end(), Bytes.begin());
+         return Bytes;
+       }()},
+      {"row count overflows", HeaderBytes({2, MaxInt, 4, 180.0 / (MaxInt - 1), 90.0})},
+      {"node count overflows 32-bit indices", HeaderBytes({1, 50000, 50000, 180.0 / 49999, 360.0 / 50000})},
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
@@ -157,7 +175,7 @@ TEST_F(Egm2008Fixture, ImplausibleOrShortFilesAreRefused) {
 
 TEST_F(Egm2008Fixture, DefaultConstructorReadsBelowTheDataFolder) {
   const std::string Folder = FFolder.string() + "/";
-  Write(GridBytes({2, 3, 4, 1.0, 1.0}, Plane), "." + GridRelativePath);
+  Write(GridBytes(Small, Plane), "." + GridRelativePath);
   TConfigurations* const Saved = Configurations;
   TConfigurations Settings(Folder + "ondavis");
   Configurations = &Settings;
@@ -191,7 +209,7 @@ class Egm2008Spline : public Egm2008Fixture {
 protected:
   void SetUp() override {
     Egm2008Fixture::SetUp();
-    FGrid = std::make_unique<TEGM2008FullGrid>(Write(GridBytes({2, 3, 4, 1.0, 1.0}, Plane)));
+    FGrid = std::make_unique<TEGM2008FullGrid>(Write(GridBytes(Small, Plane)));
   }
   std::unique_ptr<TEGM2008FullGrid> FGrid;
 };
@@ -379,41 +397,43 @@ TEST_F(Egm2008Global, WindowSizeIsCappedAndBelowThreeFallsBackToBilinear) {
   EXPECT_NE(N20, NBilinear);
 }
 
-// A grid that does not reach round the world: 2-row margin, rows -90..-70
-// and columns 0..40 degrees, nodes held up to row 6 (-50) and column 8 (60).
+// No index leaves the smallest world grid (rows -270 .. 270 degrees, columns
+// -180 .. 540 degrees): a point beyond a pole fails, windows are refused
+// where they do not fit, and the grid index refuses rows beyond those held.
 TEST_F(Egm2008Fixture, NoIndexLeavesASmallGrid) {
-  TEGM2008FullGrid Grid(Write(GridBytes({2, 3, 4, 10.0, 10.0}, Plane)));
+  TEGM2008FullGrid Grid(Write(GridBytes(Small, Plane)));
   struct TCase {
-    double Lat, Lon;
+    double Lat, Lon;  // radians
     int32_t Window;
     int32_t Status;
     double N;
   };
-  const double Top = (Grid.LatOrigin + 6 * Grid.DLat) / Deg;  // -50 as the grid computes it
+  const double Top = (Grid.NRows - 1) * Grid.DLat + Grid.LatOrigin;  // 270 degrees as the grid computes it
+  const double Beyond = Top + Deg;
+  const double Pole = 90 * Deg;
   const TCase Cases[] = {
-      {Top, 60, 0, 0, 608},            // last row and column held: the cell before them
-      {-65, 35, 0, 0, 100 * 4.5 + 5.5},
-      {-60, 61, 0, 1, 0},              // east of the columns held
-      {-49, 30, 0, 1, 0},              // north of the rows held
-      {-90, 0, 5, 0, 202},             // odd window, shifted inward from the south-west
-      {Top, 60, 5, 0, 608},            // ... and from the north-east
-      {-72.5, 17.5, 4, 0, 100 * 3.75 + 3.75},
-      {-72.5, 17.5, 20, 1, 0},         // a 20 x 20 window does not fit 7 x 9 nodes
-      {-60, 61, 5, 1, 0},
+      {Pole, 0, 0, 0, 402},
+      {-45 * Deg, 45 * Deg, 0, 0, 100 * 2.5 + 2.5},
+      {Pole + 1e-9, 30 * Deg, 0, 1, 0},    // beyond the poles, though rows are held there
+      {-Pole - 1e-9, 30 * Deg, 0, 1, 0},
+      {-Pole, 0, 5, 0, 202},
+      {Pole, 360 * Deg, 5, 0, 406},        // the window's last column is the last held
+      {-45 * Deg, 45 * Deg, 4, 0, 100 * 2.5 + 2.5},
+      {-45 * Deg, 45 * Deg, 20, 1, 0},     // a 20 x 20 window does not fit 7 x 9 nodes
+      {Pole + 1e-9, 30 * Deg, 5, 1, 0},
   };
   for (const TCase& Case : Cases) {
-    SCOPED_TRACE(testing::Message() << Case.Lat << " " << Case.Lon << " window " << Case.Window);
+    SCOPED_TRACE(testing::Message() << Case.Lat / Deg << " " << Case.Lon / Deg << " window " << Case.Window);
     double N = 99;
-    const int32_t Status = Case.Window == 0 ? Grid.BilinearInterpolate(Case.Lat * Deg, Case.Lon * Deg, N)
-                                            : Grid.SplineInterpolate(Case.Window, Case.Lat * Deg, Case.Lon * Deg, N);
+    const int32_t Status = Case.Window == 0 ? Grid.BilinearInterpolate(Case.Lat, Case.Lon, N)
+                                            : Grid.SplineInterpolate(Case.Window, Case.Lat, Case.Lon, N);
     EXPECT_EQ(Status, Case.Status);
     EXPECT_NEAR(N, Case.N, 1e-9);
   }
   int32_t Row = -7, Col = -7;
-  EXPECT_EQ(Grid.GetGridIndex(-60 * Deg, 61 * Deg, Row, Col), 1);
-  EXPECT_EQ(Grid.GetGridIndex(-49 * Deg, 0, Row, Col), 1);
+  EXPECT_EQ(Grid.GetGridIndex(Beyond, 0, Row, Col), 1);
   EXPECT_EQ(Row, -7);
-  EXPECT_EQ(Grid.GetGridIndex(-95 * Deg, -335 * Deg, Row, Col), 0);  // inside the southern margin
+  EXPECT_EQ(Grid.GetGridIndex(-95 * Deg, -235 * Deg, Row, Col), 0);  // inside the southern margin
   EXPECT_EQ(Row, 2);  // truncated toward zero
-  EXPECT_EQ(Col, 4);  // 25 degrees east
+  EXPECT_EQ(Col, 3);  // 125 degrees east
 }

@@ -3,24 +3,30 @@
 // The grid is loaded once for the whole suite.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/egm2008_full_grid.h"
 #include "core/errors.h"
+#include "tests/core/temp_folder.h"
 
 namespace {
 
 constexpr double Deg = 0.017453292519943295;
+const char* const RealGridFile = ONDAVIS_DATA_DIR "geoids/Und_min2.5x2.5_egm2008_WGS84_TideFree_reformatted";
 
 class Egm2008RealGrid : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
     try {
-      FGrid = std::make_unique<TEGM2008FullGrid>(
-          ONDAVIS_DATA_DIR "geoids/Und_min2.5x2.5_egm2008_WGS84_TideFree_reformatted");
+      FGrid = std::make_unique<TEGM2008FullGrid>(RealGridFile);
     } catch (const Exception& E) {
       FLoadError = E.Message();
     }
@@ -135,6 +141,71 @@ TEST_F(Egm2008RealGrid, SeamAtZeroAndThreeSixty) {
       // Across the seam the surface goes on without a step.
       EXPECT_NEAR(At(Lat, 359.9999, Bilinear).second, At(Lat, 0.0001, Bilinear).second, 0.001);
       EXPECT_NEAR(At(Lat, 359.9999, Bilinear).second, N0, 0.001);
+    }
+  }
+}
+
+// The const entry answers exactly as Compute, by either method, and gives
+// the same bits when several threads call it at once.
+TEST_F(Egm2008RealGrid, UndulationAtMatchesComputeFromSeveralThreads) {
+  std::vector<std::pair<double, double>> Points;
+  for (int k = 0; k < 4000; ++k)
+    Points.push_back({-95 + 190.0 * ((k * 7919) % 4000) / 4000, -400 + 800.0 * ((k * 104729) % 4000) / 4000});
+  for (bool Bilinear : {false, true}) {
+    std::vector<double> Expected;
+    for (const auto& [Lat, Lon] : Points) {
+      const auto [Status, N] = At(Lat, Lon, Bilinear);
+      ASSERT_EQ(N, FGrid->UndulationAt(Lat * Deg, Lon * Deg, Bilinear)) << Lat << " " << Lon;
+      Expected.push_back(N);
+    }
+    const TEGM2008FullGrid& Shared = *FGrid;
+    std::vector<std::vector<double>> Results(4, std::vector<double>(Points.size()));
+    std::vector<std::thread> Threads;
+    for (auto& Result : Results)
+      Threads.emplace_back([&, Bilinear] {
+        for (std::size_t k = 0; k < Points.size(); ++k)
+          Result[k] = Shared.UndulationAt(Points[k].first * Deg, Points[k].second * Deg, Bilinear);
+      });
+    for (std::thread& T : Threads) T.join();
+    for (const auto& Result : Results) EXPECT_EQ(Result, Expected);
+  }
+}
+
+// A copy of the real file with one header field damaged, the file's size
+// unchanged: each is refused instead of giving wrong numbers everywhere.
+TEST(Egm2008RealFile, ADamagedHeaderIsRefused) {
+  TTempFolder Folder("ondavis-egm2008-real");
+  const std::filesystem::path Copy = Folder.Path() / "grid";
+  std::filesystem::copy_file(RealGridFile, Copy);
+  const auto BigEndian = [](uint64_t Value, int Width) {
+    std::string Bytes;
+    for (int i = Width - 1; i >= 0; --i) Bytes += static_cast<char>(Value >> (8 * i));
+    return Bytes;
+  };
+  const struct {
+    const char* Name;
+    int Offset;
+    std::string Bytes;
+  } Cases[] = {
+      {"DLat doubled", 12, BigEndian(std::bit_cast<uint64_t>(5.0 / 60), 8)},
+      {"DLon doubled", 20, BigEndian(std::bit_cast<uint64_t>(5.0 / 60), 8)},
+      {"NLat 2000", 4, BigEndian(2000, 4)},
+      {"NLon 4320", 8, BigEndian(4320, 4)},
+      {"NBuffer 10", 0, BigEndian(10, 4)},  // the file is then too short
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    std::filesystem::copy_file(RealGridFile, Copy, std::filesystem::copy_options::overwrite_existing);
+    {
+      std::fstream File(Copy, std::ios::in | std::ios::out | std::ios::binary);
+      File.seekp(C.Offset);
+      File.write(C.Bytes.data(), static_cast<std::streamsize>(C.Bytes.size()));
+    }
+    try {
+      TEGM2008FullGrid Grid(Copy.string());
+      ADD_FAILURE() << "loaded; N at 80N 10E is " << Grid.UndulationAt(80 * Deg, 10 * Deg, false);
+    } catch (const Exception& E) {
+      EXPECT_EQ(E.Message(), "Error: Egm2008GeoidGrid constructor failed.");
     }
   }
 }

@@ -1,16 +1,20 @@
-// Loading of the EGM96 coefficient files, on small files written by each test.
+// Loading of the EGM96 coefficient files, on files written by each test and
+// on damaged copies of the real files.
 #include "core/f477.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/core/egm96_files.h"
 #include "tests/core/temp_folder.h"
 
 namespace {
@@ -20,8 +24,14 @@ using TPackedArray = TEGM96Undulation::TPackedArray;
 
 constexpr int32_t K(int32_t n, int32_t m) { return TEGM96Undulation::PackedIndex(n, m); }
 
-const std::string MissingFileMessage =
-    "Exception class name = EInOutError\rException message = File not found";
+std::string ReadRealFile(const std::string& Name) {
+  std::ifstream In(std::string(ONDAVIS_DATA_DIR) + "geoids/" + Name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(In), {});
+}
+
+int32_t LineCount(const std::string& Text) {
+  return static_cast<int32_t>(std::count(Text.begin(), Text.end(), '\n'));
+}
 
 // A data folder with geoids/ below it, removed with the fixture.
 class EGM96Files : public ::testing::Test {
@@ -31,15 +41,22 @@ protected:
   void Write(const std::string& Name, const std::string& Text) {
     std::ofstream(Folder / "geoids" / Name, std::ios::binary) << Text;
   }
+  std::string Path(const std::string& Name) const { return (Folder / "geoids" / Name).string(); }
 
-  std::unique_ptr<TEGM96Undulation> Load() {
-    return std::make_unique<TEGM96Undulation>(Folder.string(),
-                                              [this](const std::string& Text) { Messages.push_back(Text); });
+  std::unique_ptr<TEGM96Undulation> Load() { return std::make_unique<TEGM96Undulation>(Folder.string()); }
+
+  // The class name and message of the error that loading raises.
+  std::string LoadError() {
+    try {
+      Load();
+    } catch (const Exception& E) {
+      return std::string(E.ClassName()) + ": " + E.Message();
+    }
+    return "no error";
   }
 
   TTempFolder Temp{"egm96"};
   const fs::path Folder = Temp.Path();
-  std::vector<std::string> Messages;
 };
 
 // What the potential file's coefficient of degree n, order 0 becomes once the
@@ -56,7 +73,7 @@ double WithoutZonalTerm(int32_t n, double FileValue) {
 }
 
 TEST_F(EGM96Files, StoresKeptLinesAndRemovesTheZonalTerms) {
-  Write("corrcoef",
+  Write("corrcoef", CompleteCorrections(
         "   0   0  -0.502745269977262810E+01   0.000000000000000000E+00   \n"
         "\n"
         "1\t1 0.5e-1 -0.25E+00\r\n"
@@ -65,8 +82,8 @@ TEST_F(EGM96Files, StoresKeptLinesAndRemovesTheZonalTerms) {
         "361 0 7.0 7.0\n"            // degree above 360: skipped
         "360 360 1.5 -1.5\n"
         "2 2 4.0 5.0\n"
-        "2 2 6.0 7.0\n");            // the later line wins
-  Write("egm96",
+        "2 2 6.0 7.0\n"));           // the later line wins
+  Write("egm96", CompletePotential(
         "   2   0 -0.484165371736E-03  0.000000000000E+00  0.35610635E-10  0.00000000E+00\n"
         "   2   1 -0.186987635955E-09  0.119528012031E-08  0.10000000E-29  0.10000000E-29\n"
         "4 0 1e-6 0 0 0\n"
@@ -78,9 +95,9 @@ TEST_F(EGM96Files, StoresKeptLinesAndRemovesTheZonalTerms) {
         "361 0 1 2 3 4\n"            // degree above 360: skipped
         "360 360 8.5 9.5 0 0\n"
         "5 5 1 1 0 0\n"
-        "5 5 2 3 0 0\n");            // the later line wins
+        "5 5 2 3 0 0\n"             // the later line wins
+        "\n  \t \n"));              // blank lines, also at the end, are passed over
   auto Engine = Load();
-  EXPECT_TRUE(Messages.empty());
 
   TPackedArray CC{}, CS{}, PC{}, PS{};
   CC[K(0, 0)] = -0.502745269977262810E+01;
@@ -116,10 +133,9 @@ TEST_F(EGM96Files, SkipsLinesWhoseOrderDoesNotFitTheDegree) {
     Correction += Pair + " 1.0 2.0\n";
     Potential += Pair + " 1.0 2.0 0 0\n";
   }
-  Write("corrcoef", Correction);
-  Write("egm96", Potential);
+  Write("corrcoef", CompleteCorrections(Correction));
+  Write("egm96", CompletePotential(Potential));
   auto Engine = Load();
-  EXPECT_TRUE(Messages.empty());
 
   TPackedArray Zero{}, ZonalOnly{};
   for (int32_t n : {2, 4, 6, 8, 10}) ZonalOnly[K(n, 0)] = WithoutZonalTerm(n, 0);
@@ -129,87 +145,97 @@ TEST_F(EGM96Files, SkipsLinesWhoseOrderDoesNotFitTheDegree) {
   EXPECT_EQ(Engine->PotentialS, Zero);
 }
 
-TEST_F(EGM96Files, BadLinesEndTheCreationWithTheirError) {
+// A line that does not convert ends the loading with an error naming the
+// line and the file; a blank line is no such line.
+TEST_F(EGM96Files, ABadLineIsReportedWithItsFileAndLine) {
   struct Case {
-    const char* corrcoef;
-    const char* egm96;
-    const char* className;
-    const char* message;
+    const char* File;
+    const char* Line;
+    const char* Error;
   };
   const Case Cases[] = {
-      {"", "2 0 1 0 0 0\n\n3 0 1 0 0 0\n", "EStringListError", "List index (0) out of bounds"},
-      {"", "2 0 1 0 0 0\n\n", "EStringListError", "List index (0) out of bounds"},  // extra line break at the end
-      {"", "2 0 1 0 0 0\n \t \n", "EStringListError", "List index (0) out of bounds"},
-      {"", "x 0 1 0 0\n", "EConvertError", "\"x\" is an invalid integer"},  // even on a line that would be skipped
-      {"", "2.0 0 1 0 0 0\n", "EConvertError", "\"2.0\" is an invalid integer"},
-      {"", "2 a 1 0 0 0\n", "EConvertError", "\"a\" is an invalid integer"},
-      {"", "2 0 1,5 0 0 0\n", "EConvertError", "\"1,5\" is an invalid float"},
-      {"", "2 0 1 1e 0 0\n", "EConvertError", "\"1e\" is an invalid float"},
-      {"2 0 1.0.0 0\n", "", "EConvertError", "\"1.0.0\" is an invalid float"},
-      {"2 - 1 0\n", "", "EConvertError", "\"-\" is an invalid integer"},
-      {"361 x 1 0\n", "", "EConvertError", "\"x\" is an invalid integer"},  // the order is read before the degree test
+      {"egm96", "x 0 1 0 0", "EConvertError: \"x\" is an invalid integer"},  // even on a line that would be skipped
+      {"egm96", "2.0 0 1 0 0 0", "EConvertError: \"2.0\" is an invalid integer"},
+      {"egm96", "2 a 1 0 0 0", "EConvertError: \"a\" is an invalid integer"},
+      {"egm96", "2 0 1,5 0 0 0", "EConvertError: \"1,5\" is an invalid float"},
+      {"egm96", "2 0 1 1e 0 0", "EConvertError: \"1e\" is an invalid float"},
+      {"corrcoef", "2 0 1.0.0 0", "EConvertError: \"1.0.0\" is an invalid float"},
+      {"corrcoef", "2 - 1 0", "EConvertError: \"-\" is an invalid integer"},
+      {"corrcoef", "361 x 1 0", "EConvertError: \"x\" is an invalid integer"},  // the order is read before the degree test
   };
   for (const Case& c : Cases) {
-    SCOPED_TRACE(std::string(c.corrcoef) + "|" + c.egm96);
-    Write("corrcoef", c.corrcoef);
-    Write("egm96", c.egm96);
-    try {
-      Load();
-      ADD_FAILURE() << "no error";
-    } catch (const Exception& E) {
-      EXPECT_STREQ(E.ClassName(), c.className);
-      EXPECT_EQ(E.Message(), c.message);
-    }
-    EXPECT_TRUE(Messages.empty());
+    SCOPED_TRACE(c.Line);
+    const bool InCorrections = std::string(c.File) == "corrcoef";
+    // Two blank lines stand before the bad one: they count as lines too.
+    const std::string Front = (InCorrections ? ZeroCorrections() : ZeroPotential()) + "\n \t\n";
+    const std::string Bad = Front + c.Line + "\n2 0 1 0 0 0\n";
+    Write("corrcoef", InCorrections ? Bad : ZeroCorrections());
+    Write("egm96", InCorrections ? ZeroPotential() : Bad);
+    EXPECT_EQ(LoadError(), std::string(c.Error) + " in line " + std::to_string(LineCount(Front) + 1) +
+                               " of file \"" + Path(c.File) + "\"");
   }
 }
 
-TEST_F(EGM96Files, WithoutAnyFileOneMessageAndMinus053Everywhere) {
-  fs::remove_all(Folder / "geoids");
-  auto Engine = Load();
-  EXPECT_EQ(Messages, std::vector<std::string>{MissingFileMessage});
-  for (double Lat : {-90.0, -12.5, 0.0, 45.0, 90.0}) {
-    for (double Lon : {-180.0, 0.0, 123.4, 360.0}) {
-      Engine->Latitude = Lat;
-      Engine->Longitude = Lon;
-      Engine->Compute();
-      EXPECT_EQ(Engine->Undulation, -0.53) << Lat << " " << Lon;
-    }
+TEST_F(EGM96Files, AFileLackingAPairIsRefusedNamingThePair) {
+  const struct {
+    std::string Corrections, Potential, Error;
+  } Cases[] = {
+      {"", ZeroPotential(),
+       "EInOutError: File \"" + Path("corrcoef") + "\" is incomplete: it has no line for degree 0, "
+       "order 0 (65341 (degree, order) pairs missing)"},
+      {ZeroCorrections(), "",
+       "EInOutError: File \"" + Path("egm96") + "\" is incomplete: it has no line for degree 2, "
+       "order 0 (65338 (degree, order) pairs missing)"},
+      // A line of another field count or beyond the degrees does not count.
+      {ZeroCoefficientLines(1, 4) + "0 0 1\n361 0 1 0\n", ZeroPotential(),
+       "EInOutError: File \"" + Path("corrcoef") + "\" is incomplete: it has no line for degree 0, "
+       "order 0 (1 (degree, order) pairs missing)"},
+      {ZeroCorrections(), ZeroCoefficientLines(3, 6) + "2 0 0 0 0 0\n2 2 0 0 0 0\n",
+       "EInOutError: File \"" + Path("egm96") + "\" is incomplete: it has no line for degree 2, "
+       "order 1 (1 (degree, order) pairs missing)"},
+  };
+  for (const auto& c : Cases) {
+    Write("corrcoef", c.Corrections);
+    Write("egm96", c.Potential);
+    EXPECT_EQ(LoadError(), c.Error);
   }
 }
 
-TEST_F(EGM96Files, WithoutThePotentialFileTheCorrectionsStillCount) {
-  Write("corrcoef", "0 0 5.0 0\n");
-  auto Engine = Load();
-  EXPECT_EQ(Messages, std::vector<std::string>{MissingFileMessage});
-  EXPECT_EQ(Engine->CorrectionC[K(0, 0)], 5.0);
-  EXPECT_EQ(Engine->PotentialC, TPackedArray{});  // no zonal terms either
-  Engine->Latitude = 30;
-  Engine->Longitude = 40;
-  Engine->Compute();
-  EXPECT_EQ(Engine->Undulation, 5.0 / 100 - 0.53);
-}
-
-// A potential file that opens but cannot be read: the message comes from the
-// inner region, so the corrections are complete and no zonal term is added.
-TEST_F(EGM96Files, AReadErrorInThePotentialFileKeepsWhatWasRead) {
-  Write("corrcoef", "0 0 5.0 0\n3 1 1.0 2.0\n");
+TEST_F(EGM96Files, AFileThatCannotBeReadIsNamed) {
+  EXPECT_EQ(LoadError(), "EInOutError: File not found: file \"" + Path("corrcoef") + "\"");
+  Write("corrcoef", ZeroCorrections());
+  EXPECT_EQ(LoadError(), "EInOutError: File not found: file \"" + Path("egm96") + "\"");
   fs::create_directory(Folder / "geoids" / "egm96");
-  auto Engine = Load();
-  EXPECT_EQ(Messages, std::vector<std::string>{
-                          "Exception class name = EInOutError\rException message = Disk read error"});
-  EXPECT_EQ(Engine->CorrectionC[K(3, 1)], 1.0);
-  EXPECT_EQ(Engine->CorrectionS[K(3, 1)], 2.0);
-  EXPECT_EQ(Engine->PotentialC, TPackedArray{});
+  EXPECT_EQ(LoadError(), "EInOutError: Disk read error: file \"" + Path("egm96") + "\"");
 }
 
-TEST_F(EGM96Files, AReadErrorInTheCorrectionFileStopsTheLoading) {
-  fs::create_directory(Folder / "geoids" / "corrcoef");
-  Write("egm96", "2 0 1 0 0 0\n");
-  auto Engine = Load();
-  EXPECT_EQ(Messages, std::vector<std::string>{
-                          "Exception class name = EInOutError\rException message = Disk read error"});
-  EXPECT_EQ(Engine->PotentialC, TPackedArray{});
+// ---- Damaged copies of the real files ---------------------------------------
+
+TEST_F(EGM96Files, TheRealFilesWithBlankLinesLoadAsThemselves) {
+  const TEGM96Undulation Real(ONDAVIS_DATA_DIR);
+  const std::string Corrections = ReadRealFile("corrcoef");
+  Write("corrcoef", "\n" + Corrections + "\n\n");
+  Write("egm96", "   \n" + ReadRealFile("egm96") + "\n");
+  const auto Engine = Load();
+  EXPECT_EQ(Engine->CorrectionC, Real.CorrectionC);
+  EXPECT_EQ(Engine->CorrectionS, Real.CorrectionS);
+  EXPECT_EQ(Engine->PotentialC, Real.PotentialC);
+  EXPECT_EQ(Engine->PotentialS, Real.PotentialS);
+}
+
+TEST_F(EGM96Files, TheRealFilesCutShortAreRefused) {
+  const std::string Corrections = ReadRealFile("corrcoef");
+  const std::string Potential = ReadRealFile("egm96");
+  // Cut in half; and cut inside the last line, which then has too few fields.
+  Write("corrcoef", Corrections);
+  Write("egm96", Potential.substr(0, Potential.size() / 2));
+  const std::string Error = LoadError();
+  EXPECT_EQ(Error.rfind("EInOutError: File \"" + Path("egm96") + "\" is incomplete: it has no line for degree ", 0), 0u)
+      << Error;
+  Write("corrcoef", Corrections.substr(0, Corrections.size() - 50));
+  Write("egm96", Potential);
+  EXPECT_EQ(LoadError(), "EInOutError: File \"" + Path("corrcoef") + "\" is incomplete: it has no line for "
+                         "degree 360, order 360 (1 (degree, order) pairs missing)");
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 
 #include "core/utilities.h"
 #include "tests/core/test_f477_literal.h"
+#include "tests/core/egm96_files.h"
 #include "tests/core/temp_folder.h"
 
 namespace {
@@ -35,10 +36,7 @@ double UndulationAt(TEGM96Undulation& Engine, double Latitude, double Longitude)
 // The engine on the real files, loaded once for all tests.
 TEGM96Undulation& RealEngine() {
   static std::unique_ptr<TEGM96Undulation> Engine = [] {
-    auto Loaded = std::make_unique<TEGM96Undulation>(ONDAVIS_DATA_DIR, [](const std::string& Text) {
-      ADD_FAILURE() << "loading the real files: " << Text;
-    });
-    return Loaded;
+    return std::make_unique<TEGM96Undulation>(ONDAVIS_DATA_DIR);
   }();
   return *Engine;
 }
@@ -155,6 +153,55 @@ TEST(EGM96RealFiles, PolesAndTheSeam) {
     EXPECT_NEAR(UndulationAt(Engine, -33, Lon + 360), UndulationAt(Engine, -33, Lon), 1e-9) << Lon;
 }
 
+// ComputeMany gives every point the bits of Compute, on the path this
+// processor picks and on every other path that it runs, for a count that
+// leaves the last group of lanes partly empty and for very small counts.
+TEST(EGM96RealFiles, ComputeManyGivesTheBitsOfComputeOnEveryPath) {
+  const double Inf = std::numeric_limits<double>::infinity();
+  const double NaN = std::numeric_limits<double>::quiet_NaN();
+  std::vector<double> Lat = {90, 90, 90, -90, -90, -90, 0, 0, 0, 45, -45, 89.999999, -89.999999,
+                             12, 91, -1000, NaN, 10, Inf, 1e-300, -0.0};
+  std::vector<double> Lon = {0, 180, 360, 0, 180, 360, 0, 180, 360, -180, 720, 17, 200,
+                             359.99999999, 10, 1e6, 10, NaN, 0, 1e-300, -0.0};
+  std::mt19937_64 Random(1996);
+  std::uniform_real_distribution<double> RandomLat(-90, 90), RandomLon(-180, 360);
+  while (Lat.size() < 1003) {
+    Lat.push_back(RandomLat(Random));
+    Lon.push_back(RandomLon(Random));
+  }
+  TEGM96Undulation& Engine = RealEngine();
+  std::vector<double> Expected;
+  for (std::size_t i = 0; i < Lat.size(); ++i) Expected.push_back(UndulationAt(Engine, Lat[i], Lon[i]));
+  auto Same = [](double a, double b) {
+    return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b) || (std::isnan(a) && std::isnan(b));
+  };
+
+  using TPath = TEGM96Undulation::TLanePath;
+  const std::pair<TPath, const char*> Paths[] = {
+      {TPath::OnePoint, "one point"}, {TPath::AVX2, "AVX2"}, {TPath::AVX512, "AVX-512"}};
+  for (auto [Path, Name] : Paths) {
+    if (!TEGM96Undulation::LanePathRuns(Path)) {
+      std::printf("this processor does not run the %s path\n", Name);
+      continue;
+    }
+    for (std::size_t Count : {Lat.size(), std::size_t{1}, std::size_t{3}, std::size_t{0}}) {
+      std::vector<double> N(Count + 1, 12345);
+      Engine.ComputeMany(Lat.data(), Lon.data(), N.data(), Count, Path);
+      int Mismatches = 0;
+      for (std::size_t i = 0; i < Count; ++i) {
+        if (!Same(N[i], Expected[i]) && ++Mismatches <= 10)
+          ADD_FAILURE() << Name << " at " << Lat[i] << " " << Lon[i] << ": " << N[i]
+                        << " against " << Expected[i];
+      }
+      EXPECT_EQ(Mismatches, 0) << Name << ", " << Count << " points";
+      EXPECT_EQ(N[Count], 12345) << Name << " wrote past the last point";
+    }
+  }
+  std::vector<double> N(Lat.size());
+  Engine.ComputeMany(Lat.data(), Lon.data(), N.data(), N.size());
+  for (std::size_t i = 0; i < N.size(); ++i) ASSERT_TRUE(Same(N[i], Expected[i])) << i;
+}
+
 // The reference arithmetic's Legendre functions where the colatitude is
 // exactly known: 0 at the north pole, the 64-bit pi/2 at the equator.
 TEST(EGM96LiteralArithmetic, LegendreFunctionsOfDegreesOneAndTwo) {
@@ -176,10 +223,9 @@ protected:
   void SetUp() override { fs::create_directory(Folder / "geoids"); }
 
   std::unique_ptr<TEGM96Undulation> Load(const std::string& Corrections, const std::string& Potential) {
-    std::ofstream(Folder / "geoids" / "corrcoef") << Corrections;
-    std::ofstream(Folder / "geoids" / "egm96") << Potential;
-    return std::make_unique<TEGM96Undulation>(
-        Folder.string(), [](const std::string& Text) { ADD_FAILURE() << Text; });
+    std::ofstream(Folder / "geoids" / "corrcoef") << CompleteCorrections(Corrections);
+    std::ofstream(Folder / "geoids" / "egm96") << CompletePotential(Potential);
+    return std::make_unique<TEGM96Undulation>(Folder.string());
   }
 
   TTempFolder Temp{"egm96"};

@@ -1,0 +1,40 @@
+#pragma once
+// Inside the EGM96 engine: the synthesis of several points at once, one point
+// per vector lane. The engine prepares each point in plain code (geocentric
+// radius, normal gravity and the sines and cosines, which come from the
+// library's functions); a kernel compiled for a wider instruction set does
+// the rest. Each kernel lives in a translation unit of its own, built with
+// its instruction set, and is called only when the processor runs it.
+#include <cstddef>
+
+// The engine's data that the kernels read. The coefficient arrays are the
+// engine's packed arrays (entry 0 unused); the tables hold sqrt(i) and
+// 1/sqrt(i) at entry i, i = 1..2 NMax + 1.
+struct TEGM96LaneData {
+  const double* PotentialC;
+  const double* PotentialS;
+  const double* CorrectionC;
+  const double* CorrectionS;
+  const double* SqrtN;
+  const double* InvSqrtN;
+};
+
+// Per point, Count of each: cos and sin of the geocentric colatitude, sin and
+// cos of the longitude, normal gravity (m/s^2) and geocentric radius (m).
+struct TEGM96LanePoints {
+  const double* CosTheta;
+  const double* SinTheta;
+  const double* SinLon;
+  const double* CosLon;
+  const double* Gamma;
+  const double* R;
+};
+
+// N[i] (m) of point i, i = 0..Count-1; Count is a multiple of the kernel's
+// lane count (EGM96KernelLanes).
+void EGM96SynthesiseAVX2(const TEGM96LaneData& Data, const TEGM96LanePoints& Points, double* N,
+                         std::size_t Count);
+void EGM96SynthesiseAVX512(const TEGM96LaneData& Data, const TEGM96LanePoints& Points, double* N,
+                           std::size_t Count);
+constexpr std::size_t EGM96KernelLanesAVX2 = 4;
+constexpr std::size_t EGM96KernelLanesAVX512 = 8;

@@ -1,0 +1,104 @@
+#include "mapview/coastlines.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPen>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "mapview/mapview.h"
+
+namespace {
+
+// Longitude brought into 0..360 (360 stays 360) by whole turns. A longitude
+// so large that adding a turn no longer changes it is first reduced
+// exactly, or the turns would never end.
+float NormalizedLongitude(float X) {
+  if (std::fabs(X) > 1e6f) X = std::fmod(X, 360.0f);
+  while (X < 0) X += 360;
+  while (X > 360) X -= 360;
+  return X;
+}
+
+// The map pixel of a vertex, kept within a million pixels of the map: a
+// latitude far beyond the poles gives a pixel the painter could not take,
+// and one a million pixels away is off the map all the same.
+QPoint CoastPixel(float Lon, float Lat, int32_t MapWidth, int32_t MapHeight) {
+  constexpr int32_t Far = 1 << 20;
+  const TIntPoint P = MapPixelOf(NormalizedLongitude(Lon), Lat, MapWidth, MapHeight);
+  return QPoint(std::clamp(P.X, -Far, MapWidth + Far), std::clamp(P.Y, -Far, MapHeight + Far));
+}
+
+}  // namespace
+
+void AddCoastline(std::string_view Line, std::vector<TPolygonArray>& List) {
+  const TFieldList Items = SplitFieldsStrict(Line, ',');
+  if (Items.Count() < 2) return;
+  TPolygonArray Polyline;
+  Polyline.Count = Items.Count();
+  Polyline.Points.assign(static_cast<std::size_t>(Items.Count()), TPoint2D{});
+  for (int32_t i = 0; i < Items.Count(); ++i) {
+    const TFieldList Parts = SplitFields(Items[i], ',');
+    if (Parts.Count() != 3) continue;  // stays a vertex at (0, 0)
+    const float Lat = static_cast<float>(ParseFloat(Parts[1]));
+    const float Lon = static_cast<float>(ParseFloat(Parts[0]));
+    Polyline.Points[static_cast<std::size_t>(i)] = Point2D(Lon, Lat);
+  }
+  List.push_back(std::move(Polyline));
+}
+
+void LoadCoastlineFile(const std::string& FileName, std::vector<TPolygonArray>& List) {
+  QFile File(QString::fromStdString(FileName));
+  if (!File.open(QIODevice::ReadOnly)) {
+    if (!QFileInfo::exists(File.fileName())) throw EInOutError("File not found");
+    throw EInOutError(File.errorString().toStdString());
+  }
+  const QByteArray Text = File.readAll();
+  if (File.error() != QFileDevice::NoError) throw EInOutError(File.errorString().toStdString());
+  // Lines end in LF or CR LF; the text after the last break is a line too.
+  std::string_view Rest(Text.constData(), static_cast<std::size_t>(Text.size()));
+  while (!Rest.empty()) {
+    const std::size_t Break = Rest.find('\n');
+    std::string_view Line = Rest.substr(0, Break);
+    if (!Line.empty() && Line.back() == '\r') Line.remove_suffix(1);
+    AddCoastline(Line, List);
+    if (Break == std::string_view::npos) break;
+    Rest.remove_prefix(Break + 1);
+  }
+}
+
+int32_t CoastlinePenWidth(double Scale) {
+  if (Scale > 20 && Scale <= 25) return 3;
+  if (Scale > 25) return 2;
+  const double Width = 30 / Scale;
+  // A scale near 0 (a zoom window dragged far outside the paint box): a pen
+  // wider than any map covers it all the same.
+  return Width < 1e6 ? static_cast<int32_t>(Width) : 1000000;
+}
+
+void DrawCoastlinesOn(QImage& Bitmap, double Scale, const std::vector<TPolygonArray>& Lines,
+                      int32_t MapWidth, int32_t MapHeight) {
+  QPainter Canvas(&Bitmap);
+  QPen Pen(Qt::black);
+  Pen.setWidth(CoastlinePenWidth(Scale));
+  Pen.setCapStyle(Qt::RoundCap);
+  Pen.setJoinStyle(Qt::RoundJoin);
+  Canvas.setPen(Pen);
+  const int64_t BreakDistance = Bitmap.width() / 4;
+  std::vector<QPoint> Run;
+  const auto DrawRun = [&] {
+    if (Run.size() >= 2) Canvas.drawPolyline(Run.data(), static_cast<int>(Run.size()));
+    Run.clear();
+  };
+  for (const TPolygonArray& Polyline : Lines) {
+    for (int32_t j = 0; j < Polyline.Count; ++j) {
+      const TPoint2D& Vertex = Polyline.Points[static_cast<std::size_t>(j)];
+      const QPoint P = CoastPixel(Vertex.X, Vertex.Y, MapWidth, MapHeight);
+      if (!Run.empty() && std::abs(int64_t{P.x()} - Run.back().x()) > BreakDistance) DrawRun();
+      Run.push_back(P);
+    }
+    DrawRun();
+  }
+}
