@@ -3,9 +3,10 @@
 // the way from File > Open through both dialogs.
 #include <gtest/gtest.h>
 
-#include <QAbstractItemView>
 #include <QApplication>
-#include <QCompleter>
+#include <QDir>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -256,7 +257,7 @@ TEST_F(OpenThroughTheWindow, TheImportTakesWhatThePreviewShowed) {
 // The user's way in: File > Open, the path typed into the real file dialog,
 // the real import-format dialog with its preview, then Import.
 TEST_F(OpenThroughTheWindow, TheRealDialogsFromTheMenuToTheGrid) {
-  const QString Name = Dir.filePath("survey.csv");
+  const QString Name = Dir.filePath("survey.txt");
   WriteFile(Name, "BM-7,13.75,100.5,12.3\r\nBM-8,13.5,100.25,10\r\n");
   DialogHooks().OpenFileName = nullptr;
   DialogHooks().ImportFormat = nullptr;
@@ -268,16 +269,29 @@ TEST_F(OpenThroughTheWindow, TheRealDialogsFromTheMenuToTheGrid) {
   QObject::connect(&User, &QTimer::timeout, [&] {
     QWidget* Modal = QApplication::activeModalWidget();
     if (auto* Files = qobject_cast<QFileDialog*>(Modal)) {
-      ++FileDialogs;
       auto* Edit = Files->findChild<QLineEdit*>("fileNameEdit");
-      ASSERT_NE(Edit, nullptr);
-      Edit->clear();
-      QTest::keyClicks(Edit, Name);
-      // The completer's list, open after typing, would take the Return.
-      if (Edit->completer() && Edit->completer()->popup()->isVisible()) Edit->completer()->popup()->hide();
-      QTest::keyClick(Edit, Qt::Key_Return);
+      auto* Buttons = Files->findChild<QDialogButtonBox*>("buttonBox");
+      ASSERT_TRUE(Edit && Buttons);
+      QAbstractButton* Open = nullptr;
+      for (QAbstractButton* Button : Buttons->buttons())
+        if (Buttons->buttonRole(Button) == QDialogButtonBox::AcceptRole) Open = Button;
+      ASSERT_NE(Open, nullptr);
+      if (FileDialogs++ == 0) {
+        // The path arrives as one typed text, as from a paste or an input
+        // method: key by key, the dialog's completer would add to it.
+        Edit->clear();
+        QTest::sendKeyEvent(QTest::Click, Edit, Qt::Key_unknown, Name, Qt::NoModifier);
+        return;
+      }
+      // Open is enabled once the dialog has found the typed file.
+      if (!Open->isEnabled() && FileDialogs < 100) return;
+      QTest::mouseClick(Open, Qt::LeftButton);
+      if (Files->isVisible()) Files->reject();  // the name was not taken: fail, do not hang
     } else if (Modal == frmSpecFormat) {
-      ++FormatDialogs;
+      if (++FormatDialogs > 1) {
+        frmSpecFormat->reject();
+        return;
+      }
       Preview = frmSpecFormat->Memo1->Text();
       frmSpecFormat->cmbDataOrder->setCurrentIndex(3);
       QTest::mouseClick(frmSpecFormat->cmdImport, Qt::LeftButton);
@@ -286,7 +300,6 @@ TEST_F(OpenThroughTheWindow, TheRealDialogsFromTheMenuToTheGrid) {
   User.start();
   QTest::mouseClick(W.tbtOpenFile, Qt::LeftButton);
   User.stop();
-  EXPECT_EQ(FileDialogs, 1);
   EXPECT_EQ(FormatDialogs, 1);
   EXPECT_EQ(Preview, "BM-7,13.75,100.5,12.3\r\nBM-8,13.5,100.25,10\r\n");
   EXPECT_TRUE(Errors.isEmpty()) << Errors.join("\n").toStdString();
