@@ -1,9 +1,9 @@
 #include "app/angleinput.h"
 
-#include "app/main.h"
-#include "app/platform.h"
 #include "core/errors.h"
 #include "core/utilities.h"
+
+#include <algorithm>
 
 const std::string LatLongKeys = " -0123456789.";
 const std::string HeightKeys = "-0123456789.";
@@ -62,52 +62,15 @@ bool IsValidAngle(const std::string& Text) {
   return Valid;
 }
 
-bool AngleKeyAdmitted(char Key, const std::string& Admitted, const std::string& Text,
-                      int SelStart) {
+bool AngleKeyAdmitted(char Key, const std::string& Admitted, const std::string& Text, int SelStart,
+                      int SelLength) {
   if (Key == '\0' || Admitted.find(Key) == std::string::npos) return false;
-  if ((Key == '.' || Key == '-') && Text.find(Key) != std::string::npos) return false;
-  if (Key == '-' && SelStart != 0) return false;
+  // The typed character replaces the selection: what counts is the text
+  // that stays around it.
+  const std::size_t Start = std::min(static_cast<std::size_t>(std::max(SelStart, 0)), Text.size());
+  const std::size_t Length = std::min(static_cast<std::size_t>(std::max(SelLength, 0)), Text.size() - Start);
+  const std::string Kept = std::string(Text, 0, Start) + std::string(Text, Start + Length);
+  if ((Key == '.' || Key == '-') && Kept.find(Key) != std::string::npos) return false;
+  if (Key == '-' && Start != 0) return false;
   return true;
-}
-
-// ---- The handlers of the point-entry edits --------------------------------
-
-namespace {
-
-const QString LatitudeExample = "eg. -12.235525 or 12 20.2542 or -12 20 28.52";
-const QString LongitudeExample = "eg. 99.125524 or 99 20.2542 or -99 22 48.1421";
-
-// Discards Key unless Edit admits it by the rules of AngleKeyAdmitted.
-void FilterAngleKey(const QLineEdit* Edit, QChar& Key, const std::string& Keys) {
-  // Qt hands the Delete key over as character 127; it deletes rather than
-  // types, so it is not the filter's business.
-  if (Key.unicode() == 127) return;
-  const char C = Key.unicode() < 128 ? static_cast<char>(Key.unicode()) : '\0';
-  const int SelStart = Edit->hasSelectedText() ? Edit->selectionStart() : Edit->cursorPosition();
-  if (!AngleKeyAdmitted(C, Keys, Edit->text().toStdString(), SelStart)) Key = QChar();
-}
-
-// The text exactly as the edit holds it, untrimmed, in the message.
-void ReportInvalidNumber(const QLineEdit* Edit) {
-  if (!IsValidAngle(Edit->text().toStdString())) ShowMessage(Edit->text() + " is invalid number.");
-}
-
-}  // namespace
-
-void TfrmMain::txtLatKeyPress(QObject*, QChar& Key) { FilterAngleKey(txtLat, Key, LatLongKeys); }
-
-void TfrmMain::txtLongKeyPress(QObject*, QChar& Key) { FilterAngleKey(txtLong, Key, LatLongKeys); }
-
-void TfrmMain::txtEllHiKeyPress(QObject*, QChar& Key) { FilterAngleKey(txtEllHi, Key, HeightKeys); }
-
-void TfrmMain::txtLatChange(QObject*) { ReportInvalidNumber(txtLat); }
-
-void TfrmMain::txtLongChange(QObject*) { ReportInvalidNumber(txtLong); }
-
-void TfrmMain::txtLatMouseMove(QObject*, Qt::KeyboardModifiers, int, int) {
-  stbMain->SetPanelText(0, LatitudeExample);
-}
-
-void TfrmMain::txtLongMouseMove(QObject*, Qt::KeyboardModifiers, int, int) {
-  stbMain->SetPanelText(0, LongitudeExample);
 }

@@ -24,9 +24,11 @@ double ParseAngle(const std::string& Text);
 // one blank, minus or digit, and no minus after its first character.
 bool IsValidAngle(const std::string& Text);
 
-// Whether an edit whose keys are Admitted, holding Text with the caret (the
-// start of the selection) at SelStart, takes the typed character Key. A
-// second decimal separator or minus is refused even when the first lies in
-// the selection that Key would replace, and a minus only goes in front.
-bool AngleKeyAdmitted(char Key, const std::string& Admitted, const std::string& Text,
-                      int SelStart);
+// Whether an edit whose keys are Admitted, holding Text with SelLength
+// characters selected from SelStart (0 and the caret when nothing is
+// selected), takes the typed character Key, which replaces the selection.
+// The rules look at the text as it will be: a second decimal separator or
+// minus is refused, unless the first lies in the selection, and a minus
+// only goes in front.
+bool AngleKeyAdmitted(char Key, const std::string& Admitted, const std::string& Text, int SelStart,
+                      int SelLength);

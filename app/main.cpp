@@ -251,6 +251,7 @@ void TfrmMain::CreateControls() {
   SaveDialog1.AskOverwrite = true;
   SaveDialog2.Parent = this;
   SaveDialog2.Filter = QStringLiteral("Jpeg (*.jpg) (*.jpg *.JPG)");
+  SaveDialog2.AskOverwrite = false;  // the export replaces a file without asking
 
   // Centred on the desktop.
   if (const QScreen* Screen = QGuiApplication::primaryScreen()) {
@@ -291,6 +292,23 @@ void TfrmMain::ConnectHandlers() {
   connect(cmbGeoidModel, &QComboBox::currentIndexChanged, this,
           [this] { RunHandler([this] { cmbGeoidModelChange(cmbGeoidModel); }); });
   imggeoid->OnPaint = [this](QPainter& Canvas) { RunHandler([&] { imgGeoidPaint(imggeoid, Canvas); }); };
+  imggeoid->OnMouseDown = [this](Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) {
+    RunHandler([&] { imgGeoidMouseDown(imggeoid, Button, Shift, X, Y); });
+  };
+  imggeoid->OnMouseMove = [this](Qt::KeyboardModifiers Shift, int X, int Y) {
+    RunHandler([&] { imgGeoidMouseMove(imggeoid, Shift, X, Y); });
+  };
+  imggeoid->OnMouseUp = [this](Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) {
+    RunHandler([&] { imgGeoidMouseUp(imggeoid, Button, Shift, X, Y); });
+  };
+  connect(tbtZoomin, &QToolButton::clicked, this, [this] { RunHandler([this] { tbtZoominClick(tbtZoomin); }); });
+  connect(tbtZoomout, &QToolButton::clicked, this, [this] { RunHandler([this] { tbtZoomoutClick(tbtZoomout); }); });
+  connect(tbtPan, &QToolButton::clicked, this, [this] { RunHandler([this] { tbtPanClick(tbtPan); }); });
+  connect(tbtZoomextent, &QToolButton::clicked, this,
+          [this] { RunHandler([this] { tbtZoomextentClick(tbtZoomextent); }); });
+  connect(tbtZoomwindow, &QToolButton::clicked, this,
+          [this] { RunHandler([this] { tbtZoomwindowClick(tbtZoomwindow); }); });
+  connect(mnuPopSaveAs, &QAction::triggered, this, [this] { RunHandler([this] { SaveMapAsJpeg(mnuPopSaveAs); }); });
   stbMain->OnDrawPanel = [this](QPainter& Canvas, int Panel, const QRect& Rect) {
     RunHandler([&] { stbMainDrawPanel(Canvas, Panel, Rect); });
   };

@@ -2,7 +2,7 @@
 // The main window: model choice, point entry, Compute and point navigation,
 // point files, the points grid, the geoid map and the status bar. One class
 // spans several source files, one per subject: app/main.cpp (layout,
-// start-up, model choice, status bar, Exit), app/angleinput.cpp,
+// start-up, model choice, status bar, Exit), app/pointentry.cpp,
 // app/compute.cpp, app/pointfiles.cpp and mapview/*.cpp.
 //
 // Every handler is a plain member function; ConnectHandlers binds the
@@ -49,7 +49,7 @@ public:
   std::unique_ptr<TEGM96Undulation> FEGM96;     // null when its loading failed
   std::unique_ptr<TEGM2008FullGrid> FEGM2008;  // null when its loading failed
   TVardelGrid* FGrid = nullptr;                // child of pnlGrid
-  std::vector<std::string> FLines;             // the point list
+  TPointList FLines;                           // the point list
   int32_t FCurrentIndex = 0;
   int32_t FPointsLoaded = 0;
   int32_t FDataOrder = doNE;
@@ -236,6 +236,8 @@ public:
   void DrawMarker(QPainter& Canvas, TIntPoint OldPt, TIntPoint NewPt);
 
   // ---- Zoom, pan, read-out and export ------------------------------------
+  // The arithmetic is in mapview/viewtools.h, the rubber shapes in
+  // mapview/rubber.h, the JPEG file in mapview/mapexport.h.
   void imgGeoidMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
   void imgGeoidMouseMove(QObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y);
   void imgGeoidMouseUp(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
@@ -244,6 +246,18 @@ public:
   void tbtPanClick(QObject* Sender);
   void tbtZoomextentClick(QObject* Sender);
   void tbtZoomwindowClick(QObject* Sender);
+  // Shifts the view by the world distance between paint-box pixels (X1, Y1)
+  // and (X2, Y2) and moves FSrcRect; no rebuild, no repaint.
+  void PanView(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2);
+  // The map images for the view's scale: the border-free colour image with
+  // the coastlines of that scale, into FMapBitmap and FBackBitmap.
+  void RebuildMap();
+  // FSrcRect := the map-image pixels between the edges of FView.
+  void SetSrcRectFromView();
+  // Longitude, latitude and the bilinear EGM2008 undulation under paint-box
+  // pixel (X, Y), into status panel 2.
+  void ShowReadOut(int32_t X, int32_t Y);
+  // The map's popup-menu command: the whole map as a JPEG file.
   void SaveMapAsJpeg(QObject* Sender);
 
   // ---- About -------------------------------------------------------------

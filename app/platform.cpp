@@ -108,14 +108,16 @@ QString ExecuteSaveDialog(const TFileDialogOptions& Options) {
   return RunFileDialog(Options, true);
 }
 
-// The screen cursor is one setting, not a stack: the hourglass replaces
-// whatever cursor is set, and the restore brings back the default arrow.
-void ShowHourglass() {
+// The screen cursor is one setting, not a stack: a shape replaces whatever
+// cursor is set, and the restore brings back the default arrow.
+void SetScreenCursor(Qt::CursorShape Shape) {
   if (QGuiApplication::overrideCursor())
-    QGuiApplication::changeOverrideCursor(Qt::WaitCursor);
+    QGuiApplication::changeOverrideCursor(Shape);
   else
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    QGuiApplication::setOverrideCursor(Shape);
 }
+
+void ShowHourglass() { SetScreenCursor(Qt::WaitCursor); }
 
 void RestoreCursor() {
   while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
@@ -156,12 +158,60 @@ void TEdit::mouseMoveEvent(QMouseEvent* Event) {
   }
 }
 
-TPaintBox::TPaintBox(QWidget* Parent) : QWidget(Parent) { setMouseTracking(true); }
+TPaintBox::TPaintBox(QWidget* Parent) : QWidget(Parent) {
+  setMouseTracking(true);
+  // Every paint covers the whole box from FScreen.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TPaintBox::resizeEvent(QResizeEvent* Event) {
+  QWidget::resizeEvent(Event);
+  FScreen = QImage(size(), QImage::Format_RGB32);
+  FScreen.fill(palette().color(backgroundRole()));
+  FOverlay = QImage(size(), QImage::Format_RGB32);
+  FOverlay.fill(0);
+  FOverlayUsed = false;
+}
+
+void TPaintBox::XorPixel(int X, int Y, QRgb Key) {
+  if (X < 0 || Y < 0 || X >= FScreen.width() || Y >= FScreen.height()) return;
+  reinterpret_cast<QRgb*>(FScreen.scanLine(Y))[X] ^= Key;
+  reinterpret_cast<QRgb*>(FOverlay.scanLine(Y))[X] ^= Key;
+  FOverlayUsed = true;
+}
+
+void TPaintBox::XorOverlayIntoScreen() {
+  if (!FOverlayUsed) return;
+  for (int y = 0; y < FScreen.height(); ++y) {
+    auto* Pixel = reinterpret_cast<QRgb*>(FScreen.scanLine(y));
+    const auto* Key = reinterpret_cast<const QRgb*>(FOverlay.constScanLine(y));
+    for (int x = 0; x < FScreen.width(); ++x) Pixel[x] ^= Key[x];
+  }
+}
+
+void TPaintBox::ShowScreen() {
+  FShowOnly = true;
+  repaint();
+  FShowOnly = false;
+}
+
+void TPaintBox::ClearOverlay() {
+  XorOverlayIntoScreen();
+  FOverlay.fill(0);
+  FOverlayUsed = false;
+  ShowScreen();
+}
 
 void TPaintBox::paintEvent(QPaintEvent*) {
-  if (!OnPaint) return;
-  QPainter Canvas(this);
-  OnPaint(Canvas);
+  if (!FShowOnly && OnPaint && !FScreen.isNull()) {
+    {
+      QPainter Canvas(&FScreen);
+      OnPaint(Canvas);
+    }
+    XorOverlayIntoScreen();
+  }
+  QPainter Shown(this);
+  Shown.drawImage(0, 0, FScreen);
 }
 
 void TPaintBox::mousePressEvent(QMouseEvent* Event) {

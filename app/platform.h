@@ -70,10 +70,21 @@ void SetUpFileDialog(QFileDialog& Dialog, const TFileDialogOptions& Options, boo
 QString ExecuteOpenDialog(const TFileDialogOptions& Options);
 QString ExecuteSaveDialog(const TFileDialogOptions& Options);
 
-// The screen cursor: the hourglass while long work runs, then the default
-// arrow (or the hand point of the pan tool) again.
+// The screen cursor: one shape over every control of the program (the
+// hourglass while long work runs, the hand point of the map's pan tool),
+// until RestoreCursor brings back each control's own cursor.
+void SetScreenCursor(Qt::CursorShape Shape);
 void ShowHourglass();
 void RestoreCursor();
+
+// The hourglass for the length of a scope, also when an error leaves it;
+// the default cursor afterwards.
+struct THourglass {
+  THourglass() { ShowHourglass(); }
+  ~THourglass() { RestoreCursor(); }
+  THourglass(const THourglass&) = delete;
+  THourglass& operator=(const THourglass&) = delete;
+};
 
 // ---------------------------------------------------------------------------
 // Small controls the windows are built from: an edit whose typed characters
@@ -97,6 +108,13 @@ protected:
 
 // A plain drawing surface: OnPaint draws it, the mouse handlers receive the
 // button, the keyboard modifiers and the position in the box's pixels.
+//
+// The box shows Screen, an image of its own size: every paint runs OnPaint
+// on it. Drawing outside OnPaint (the rubber shapes that follow the mouse)
+// goes straight onto Screen too; what it XORs into the picture is also kept
+// in Overlay, which is XORed in again after each OnPaint, so that such a
+// shape stays over the picture until it is drawn once more or the overlay
+// is cleared.
 class TPaintBox : public QWidget {
 public:
   explicit TPaintBox(QWidget* Parent);
@@ -105,11 +123,30 @@ public:
   std::function<void(Qt::KeyboardModifiers Shift, int X, int Y)> OnMouseMove;
   std::function<void(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)> OnMouseUp;
 
+  // The picture the box shows (QImage::Format_RGB32, the box's size).
+  const QImage& Screen() const { return FScreen; }
+  // XORs Key (0xRRGGBB) into pixel (X, Y) of Screen and of the overlay;
+  // pixels outside the box are left alone.
+  void XorPixel(int X, int Y, QRgb Key);
+  // Shows Screen as it is now, at once, without running OnPaint.
+  void ShowScreen();
+  // Takes everything the overlay holds out of Screen, empties the overlay
+  // and shows the result at once.
+  void ClearOverlay();
+
 protected:
   void paintEvent(QPaintEvent* Event) override;
+  void resizeEvent(QResizeEvent* Event) override;
   void mousePressEvent(QMouseEvent* Event) override;
   void mouseMoveEvent(QMouseEvent* Event) override;
   void mouseReleaseEvent(QMouseEvent* Event) override;
+
+private:
+  void XorOverlayIntoScreen();
+  QImage FScreen;
+  QImage FOverlay;       // XOR keys, 0 where nothing is drawn
+  bool FOverlayUsed = false;
+  bool FShowOnly = false;  // the running paint only shows FScreen
 };
 
 // An image control: shows Picture at its top-left corner, unscaled.

@@ -1,8 +1,9 @@
 #include "app/previewmemo.h"
 
+#include "app/textlines.h"
+
 #include <QApplication>
 #include <QColor>
-#include <bit>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,8 +11,6 @@
 namespace {
 
 constexpr int CutMarkIndicator = 8;  // 0..7 belong to lexers
-
-bool IsLineEnd(char C) { return C == '\n' || C == '\r'; }
 
 bool IsContinuationByte(char C) { return (static_cast<unsigned char>(C) & 0xC0) == 0x80; }
 
@@ -65,69 +64,21 @@ struct TLongLine {
   size_t End;
 };
 
-size_t LineEndFrom(std::string_view Text, size_t From) {
-  const char* Begin = Text.data() + From;
-  const size_t Rest = Text.size() - From;
-  const void* Lf = std::memchr(Begin, '\n', Rest);
-  const size_t Scan = Lf ? static_cast<size_t>(static_cast<const char*>(Lf) - Begin) : Rest;
-  const void* Cr = std::memchr(Begin, '\r', Scan);
-  return From + (Cr ? static_cast<size_t>(static_cast<const char*>(Cr) - Begin) : Scan);
-}
-
-// The bytes of Word (little-endian) that are CR or LF: the high bit of each
-// such byte set, every other bit clear.
-uint64_t LineEndBytes(uint64_t Word) {
-  constexpr uint64_t Ones = 0x0101010101010101ull, Lows = 0x7F7F7F7F7F7F7F7Full;
-  const auto ZeroBytes = [](uint64_t X) { return ~(((X & Lows) + Lows) | X | Lows); };
-  return ZeroBytes(Word ^ (Ones * '\n')) | ZeroBytes(Word ^ (Ones * '\r'));
-}
-
-// The lines of Text longer than MaxShown characters; CR LF, LF and CR each
-// end a line. A cut never splits a UTF-8 character.
+// The lines of Text longer than MaxShown bytes, found by the import's line
+// rule. A cut never splits a UTF-8 character.
 std::vector<TLongLine> FindLongLines(std::string_view Text, size_t MaxShown, bool Utf8) {
   std::vector<TLongLine> Long;
-  size_t LineStart = 0;
-  size_t i = 0;
-  // Where the line that starts at LineStart is cut, and where its line end
-  // is: the scan goes on there.
-  const auto Cut = [&] {
-    size_t ShownEnd = LineStart + MaxShown;
+  TTextLines Lines(Text);
+  std::string_view Line;
+  while (Lines.Next(Line)) {
+    if (Line.size() <= MaxShown) continue;
+    const size_t Start = static_cast<size_t>(Line.data() - Text.data());
+    size_t ShownEnd = Start + MaxShown;
     if (Utf8)
-      while (ShownEnd > LineStart && IsContinuationByte(Text[ShownEnd])) --ShownEnd;
-    const size_t End = LineEndFrom(Text, LineStart + MaxShown);
-    Long.push_back({LineStart, ShownEnd, End});
-    LineStart = i = End;
-  };
-  // Eight bytes at a time: within eight bytes only the line that goes on
-  // from before can grow too long.
-  while (Text.size() - i >= 8) {
-    uint64_t Word;
-    std::memcpy(&Word, Text.data() + i, 8);
-    const uint64_t Ends = LineEndBytes(Word);
-    const size_t FirstEnd = i + (Ends ? std::countr_zero(Ends) / 8 : 8);
-    if (FirstEnd - LineStart > MaxShown) {
-      Cut();
-      continue;
-    }
-    if (Ends) LineStart = i + (63 - std::countl_zero(Ends)) / 8 + 1;
-    i += 8;
-  }
-  while (i < Text.size()) {
-    if (IsLineEnd(Text[i])) {
-      LineStart = i + 1;
-    } else if (i - LineStart == MaxShown) {
-      Cut();
-      continue;
-    }
-    ++i;
+      while (ShownEnd > Start && IsContinuationByte(Text[ShownEnd])) --ShownEnd;
+    Long.push_back({Start, ShownEnd, Start + Line.size()});
   }
   return Long;
-}
-
-std::string_view WithoutByteOrderMark(std::string_view Bytes) {
-  constexpr std::string_view Mark = "\xEF\xBB\xBF";
-  if (Bytes.substr(0, Mark.size()) == Mark) Bytes.remove_prefix(Mark.size());
-  return Bytes;
 }
 
 }  // namespace
@@ -158,10 +109,11 @@ void TPreviewMemo::SetUpLook() {
 }
 
 void TPreviewMemo::ShowFile(std::string_view Bytes) {
-  Bytes = WithoutByteOrderMark(Bytes);
+  // The byte-order mark is no part of the text.
+  const size_t First = TTextLines(Bytes).Position();
   FUtf8 = IsValidUtf8(Bytes);
   const std::vector<TLongLine> Long = FindLongLines(Bytes, MaxShownLine, FUtf8);
-  size_t Shown = Bytes.size();
+  size_t Shown = Bytes.size() - First;
   for (const TLongLine& Line : Long)
     Shown = Shown - (Line.End - Line.ShownEnd) + CutMarkText(Line.End - Line.Start).size();
 
@@ -178,7 +130,7 @@ void TPreviewMemo::ShowFile(std::string_view Bytes) {
   const long EventMask = SendScintilla(SCI_GETMODEVENTMASK);
   SendScintilla(SCI_SETMODEVENTMASK, 0L);
 
-  size_t From = 0;
+  size_t From = First;
   for (const TLongLine& Line : Long) {
     AppendBytes(Bytes.substr(From, Line.ShownEnd - From));
     AppendCutMark(Line.End - Line.Start);

@@ -1,6 +1,7 @@
 // EGM2008 engine speed on the real grid. Goals on the project's 8-core
 // machine: the grid loads in at most 0.25 s from a warm page cache; Compute
-// takes at most 1 us per point with the 20 x 20 spline and 30 ns bilinear.
+// takes at most 0.35 us per random point with the 20 x 20 spline (0.1 us
+// along a track, where the grid's values are in the cache) and 30 ns bilinear.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -61,16 +62,16 @@ void ComputeOverPositions(benchmark::State& State, const std::vector<TPosition>&
   }
 }
 
-void BM_Spline_Goal_1us(benchmark::State& State) { ComputeOverPositions(State, RandomPositions(), false); }
-BENCHMARK(BM_Spline_Goal_1us)->Unit(benchmark::kNanosecond);
+void BM_Spline_Goal_350ns(benchmark::State& State) { ComputeOverPositions(State, RandomPositions(), false); }
+BENCHMARK(BM_Spline_Goal_350ns)->Unit(benchmark::kNanosecond);
 
 void BM_Bilinear_Goal_30ns(benchmark::State& State) { ComputeOverPositions(State, RandomPositions(), true); }
 BENCHMARK(BM_Bilinear_Goal_30ns)->Unit(benchmark::kNanosecond);
 
-void BM_Spline_MouseTrack_Goal_1us(benchmark::State& State) {
+void BM_Spline_MouseTrack_Goal_100ns(benchmark::State& State) {
   ComputeOverPositions(State, TrackPositions(), false);
 }
-BENCHMARK(BM_Spline_MouseTrack_Goal_1us)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_Spline_MouseTrack_Goal_100ns)->Unit(benchmark::kNanosecond);
 
 void BM_Bilinear_MouseTrack_Goal_30ns(benchmark::State& State) {
   ComputeOverPositions(State, TrackPositions(), true);

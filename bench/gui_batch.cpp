@@ -1,7 +1,7 @@
-// Compute through the main window with 100,000 imported points: the typed
-// point, then every point of the list recomputed, the grid refilled and the
-// first point shown. Goals: EGM2008 <= 0.3 s; EGM96 <= 100,000 x 0.15 ms
-// (the per-point goal of the EGM96 engine) + 0.3 s = 15.3 s.
+// Compute through the main window with imported points: the typed point,
+// then every point of the list recomputed, the grid refilled and the first
+// point shown. Goals: 100,000 points with EGM2008 <= 0.3 s and with EGM96
+// <= 1 s; 1,000,000 points with EGM2008 <= 0.4 s.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int PointCount = 100000;
 
 // The window of the benchmarks: a QApplication on the offscreen platform
 // unless another one was asked for, the data of the source tree, and
@@ -45,23 +44,22 @@ TfrmMain& Window() {
   return *W;
 }
 
-// A "P  N  E  Z" point list over the globe, as the import stores it.
-std::vector<std::string> PointList() {
+// A "P  N  E  Z" point list over the globe, as the import takes it.
+TPointList PointList(int PointCount) {
   std::mt19937_64 Random(96);
   std::uniform_real_distribution<double> Lat(-90.0, 90.0), Lon(-180.0, 360.0), Height(-50.0, 3000.0);
-  std::vector<std::string> Lines;
-  Lines.reserve(PointCount);
+  std::string Text;
   char Line[128];
   for (int i = 0; i < PointCount; ++i) {
-    std::snprintf(Line, sizeof Line, "P%06d,%.7f,%.7f,%.3f", i, Lat(Random), Lon(Random), Height(Random));
-    Lines.emplace_back(Line);
+    std::snprintf(Line, sizeof Line, "P%06d,%.7f,%.7f,%.3f\n", i, Lat(Random), Lon(Random), Height(Random));
+    Text += Line;
   }
-  return Lines;
+  return ImportPointText(Text, doPNEZ).Points;
 }
 
-void RunBatch(benchmark::State& State, int Model, double GoalSeconds) {
+void RunBatch(benchmark::State& State, int Model, int PointCount, double GoalSeconds) {
   TfrmMain& W = Window();
-  W.FLines = PointList();
+  W.FLines = PointList(PointCount);
   W.FDataOrder = doPNEZ;
   W.FGrid->DataOrder = doPNEZ;
   W.FPointsLoaded = 1;
@@ -71,7 +69,7 @@ void RunBatch(benchmark::State& State, int Model, double GoalSeconds) {
   W.txtEllHi->setText("250");
   for (auto _ : State) {
     W.cmdComputeClick(W.cmdCompute);
-    benchmark::DoNotOptimize(W.FLines.back().data());
+    benchmark::DoNotOptimize(W.FLines.ResultText(PointCount - 1).data());
   }
   if (W.FLines.size() != static_cast<std::size_t>(PointCount) || W.FGrid->RowCount() != PointCount + 2)
     State.SkipWithError("the batch did not rewrite every point");
@@ -79,10 +77,12 @@ void RunBatch(benchmark::State& State, int Model, double GoalSeconds) {
   State.counters["goal_s"] = GoalSeconds;
 }
 
-void BM_Batch100k_EGM2008_goal_0_3s(benchmark::State& State) { RunBatch(State, 1, 0.3); }
-void BM_Batch100k_EGM96_goal_15_3s(benchmark::State& State) { RunBatch(State, 0, 15.3); }
+void BM_Batch100k_EGM2008_goal_0_3s(benchmark::State& State) { RunBatch(State, 1, 100000, 0.3); }
+void BM_Batch100k_EGM96_goal_1s(benchmark::State& State) { RunBatch(State, 0, 100000, 1); }
+void BM_Batch1M_EGM2008_goal_0_4s(benchmark::State& State) { RunBatch(State, 1, 1000000, 0.4); }
 
 }  // namespace
 
 BENCHMARK(BM_Batch100k_EGM2008_goal_0_3s)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_Batch100k_EGM96_goal_15_3s)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Batch100k_EGM96_goal_1s)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Batch1M_EGM2008_goal_0_4s)->Unit(benchmark::kMillisecond)->Iterations(3);

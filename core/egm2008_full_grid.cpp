@@ -13,6 +13,7 @@
 
 #include <sys/mman.h>
 
+#include "core/egm2008_window_sum.h"
 #include "core/errors.h"
 
 // The grid file is big-endian and every value is swapped unconditionally.
@@ -160,22 +161,27 @@ int32_t TEGM2008FullGrid::BilinearAt(double Lat, double Lon, double& N) const {
   return 0;
 }
 
+namespace {
+
 // The window's first row (or column) for fractional position t: centred on
 // the nearest node for an odd size, with t between its two middle nodes for
 // an even one; then shifted inward so that all s nodes lie among the Count held.
-static int32_t WindowStart(double t, int32_t s, int32_t Count) {
+int32_t WindowStart(double t, int32_t s, int32_t Count) {
   const int32_t First = (s % 2 == 1) ? static_cast<int32_t>(t + 0.5) - s / 2
                                      : static_cast<int32_t>(t) - s / 2 + 1;
   return std::clamp(First, 0, Count - s);
 }
 
+static_assert(Egm2008WindowSum::Size == TEGM2008GeoidGrid::WindowCapacity);
+const Egm2008WindowSum::TKernel FullWindowSum = Egm2008WindowSum::Best();
+
+}  // namespace
+
+// The spline through the window is linear in the node values: the row
+// splines and the column spline reduce to weights that depend only on the
+// point's place in the window, formed once per point.
 int32_t TEGM2008FullGrid::SplineAt(int32_t Window, double Lat, double Lon, double& N) const {
   constexpr int32_t W = WindowCapacity;
-  // The window transposed (node j of window row i at [j * W + i]) so that
-  // the splines of all window rows are solved in one pass. A full window
-  // overwrites every entry; a smaller one leaves zeros in the lanes it skips.
-  std::array<double, W * W> RowValues, RowDerivatives;
-  std::array<double, W> ColumnValues{}, SecondDerivatives{};
   N = 0;
   const int32_t s = std::min(Window, MaxWindow);
   if (std::isnan(Lat) || Lat < -HalfPi || Lat > HalfPi) return 1;
@@ -186,28 +192,19 @@ int32_t TEGM2008FullGrid::SplineAt(int32_t Window, double Lat, double Lon, doubl
   const double u = (Lat + HalfPi) / DLat + NBuffer;  // rows from the south
   const double v = Lon / DLon + NBuffer;             // columns from the west
   if (!(u <= NRows - 1 && v <= NCols - 1)) return 1;  // beyond the grid held
-  if (s < W) RowValues.fill(0);
   const int32_t r0 = WindowStart(u, s, NRows);
   const int32_t c0 = WindowStart(v, s, NCols);
-  try {
-    // The window's rows lie far apart in memory: ask for all of them before
-    // waiting on the first.
-    std::array<const float*, W> Rows;
-    for (int32_t i = 0; i < s; ++i) {
-      Rows[i] = &Data[static_cast<std::size_t>((NRows - 1 - (r0 + i)) * NCols + c0)];
-      for (int32_t j = 0; j < s; j += 8) __builtin_prefetch(Rows[i] + j);
-      __builtin_prefetch(Rows[i] + s - 1);
-    }
-    for (int32_t i = 0; i < s; ++i)
-      for (int32_t j = 0; j < s; ++j) RowValues[j * W + i] = Rows[i][j];
-    SolveSplines(s, W, RowValues.data(), RowDerivatives.data());
-    EvaluateSplines(s, v - c0, W, RowValues.data(), RowDerivatives.data(), ColumnValues.data());
-    const double y = u - r0;
-    if (InitSpline(s, ColumnValues, SecondDerivatives) != 0) return 1;
-    N = spline(s, y, ColumnValues, SecondDerivatives);
-    return 0;
-  } catch (const Exception&) {
-    N = 0;
-    return 1;
+  // The window's rows lie far apart in memory: ask for all of them before
+  // waiting on the first. A row of s values spans at most 4 s <= 80 bytes,
+  // and every 64-byte line of it holds its first, middle or last value.
+  std::array<const float*, W> Rows;
+  for (int32_t i = 0; i < s; ++i) {
+    Rows[i] = &Data[static_cast<std::size_t>((NRows - 1 - (r0 + i)) * NCols + c0)];
+    __builtin_prefetch(Rows[i]);
+    __builtin_prefetch(Rows[i] + s / 2);
+    __builtin_prefetch(Rows[i] + s - 1);
   }
+  const Egm2008WindowSum::TSplinePlace X = SplinePlace(s, v - c0), Y = SplinePlace(s, u - r0);
+  N = s == W ? FullWindowSum(Rows.data(), Y, X) : Egm2008WindowSum::Generic(Rows.data(), s, Y, X);
+  return 0;
 }

@@ -7,6 +7,8 @@
 //   - spline (UseBilinear false): natural cubic splines through a 20 x 20
 //     window of nodes, first along each window row, then along the column of
 //     row results; the window is shifted inward where it would leave the grid.
+//     The splines are linear in the node values, so they are evaluated as a
+//     weighted sum of the window, with weights formed once per point.
 //   - bilinear (UseBilinear true): blend of the four nodes of the cell.
 //
 // Grid file: big-endian. Header NBuffer, NLat, NLon (32-bit integers), DLat,

@@ -36,6 +36,43 @@ constexpr TEliminationFactors EliminationFactors = [] {
   return F;
 }();
 
+// Natural cubic spline on unit-spaced nodes: the tridiagonal system
+//   R[m-1] + 4 R[m] + R[m+1] = 6 (Y[m+1] - 2 Y[m] + Y[m-1]),  R[0] = R[n-1] = 0,
+// scaled by 1/2 and solved by forward elimination (factors q) and
+// back-substitution. Each lane is one spline (InitSpline solves one, the
+// unit responses below a window's worth), every lane doing exactly the
+// arithmetic of a spline on its own.
+constexpr void SolveSplines(int32_t NPoints, int32_t Lanes, const double* Y, double* R) {
+  const auto& [p, q] = EliminationFactors;
+  for (int32_t i = 0; i < Lanes; ++i) R[i] = 0;
+  for (int32_t m = 1; m <= NPoints - 2; ++m) {
+    const double* Previous = Y + (m - 1) * Lanes;
+    const double* Here = Y + m * Lanes;
+    const double* Next = Y + (m + 1) * Lanes;
+    for (int32_t i = 0; i < Lanes; ++i)
+      R[m * Lanes + i] = ((((Next[i] - 2 * Here[i]) + Previous[i]) * 3) - R[(m - 1) * Lanes + i] * 0.5) / p[m];
+  }
+  for (int32_t i = 0; i < Lanes; ++i) R[(NPoints - 1) * Lanes + i] = 0;
+  for (int32_t m = NPoints - 2; m >= 1; --m)
+    for (int32_t i = 0; i < Lanes; ++i) R[m * Lanes + i] = q[m] * R[(m + 1) * Lanes + i] + R[m * Lanes + i];
+}
+
+// UnitResponses[s][k * C + m], C the window capacity: second derivative k of
+// the s-point spline whose only non-zero value is Y[m] = 1. The spline is
+// linear in its values, so these turn any spline into a weighted sum of its
+// values. Units[k * C + m] is value m of the unit vector k.
+constexpr int32_t C = TEGM2008GeoidGrid::WindowCapacity;
+constexpr auto Units = [] {
+  std::array<double, C * C> U{};
+  for (int32_t m = 0; m < C; ++m) U[m * C + m] = 1;
+  return U;
+}();
+constexpr auto UnitResponses = [] {
+  std::array<std::array<double, C * C>, C + 1> R{};
+  for (int32_t s = 3; s <= C; ++s) SolveSplines(s, C, Units.data(), R[s].data());
+  return R;
+}();
+
 bool Holds(TDoubleArray Values, int32_t NPoints) {
   return static_cast<std::size_t>(NPoints) <= Values.size();
 }
@@ -105,51 +142,34 @@ double TEGM2008GeoidGrid::NormalizeLongitude(double Lon) {
   return Lon;
 }
 
-// Natural cubic spline on unit-spaced nodes: the tridiagonal system
-//   R[m-1] + 4 R[m] + R[m+1] = 6 (Y[m+1] - 2 Y[m] + Y[m-1]),  R[0] = R[n-1] = 0,
-// scaled by 1/2 and solved by forward elimination (factors q) and
-// back-substitution. Each lane is one spline; the lanes run in step so that
-// the divisions of the different splines overlap instead of waiting on each
-// other, every lane doing exactly the arithmetic of a spline on its own.
-void TEGM2008GeoidGrid::SolveSplines(int32_t NPoints, int32_t Lanes, const double* Y, double* R) {
-  const auto& [p, q] = EliminationFactors;
-  for (int32_t i = 0; i < Lanes; ++i) R[i] = 0;
-  for (int32_t m = 1; m <= NPoints - 2; ++m) {
-    const double* Previous = Y + (m - 1) * Lanes;
-    const double* Here = Y + m * Lanes;
-    const double* Next = Y + (m + 1) * Lanes;
-    for (int32_t i = 0; i < Lanes; ++i)
-      R[m * Lanes + i] = ((((Next[i] - 2 * Here[i]) + Previous[i]) * 3) - R[(m - 1) * Lanes + i] * 0.5) / p[m];
-  }
-  for (int32_t i = 0; i < Lanes; ++i) R[(NPoints - 1) * Lanes + i] = 0;
-  for (int32_t m = NPoints - 2; m >= 1; --m)
-    for (int32_t i = 0; i < Lanes; ++i) R[m * Lanes + i] = q[m] * R[(m + 1) * Lanes + i] + R[m * Lanes + i];
-}
-
-// All lanes share X, so they share the branch, J and D, and the lane loop
-// runs without branches.
-void TEGM2008GeoidGrid::EvaluateSplines(int32_t NPoints, double X, int32_t Lanes, const double* Y,
-                                        const double* R, double* S) {
+// The place comes from spline's three formulas, regrouped by the values and
+// second derivatives that they take; each second derivative is in turn a
+// fixed combination of the values (the spline's response to a single unit
+// value), found once by solving the splines of the unit values.
+Egm2008WindowSum::TSplinePlace TEGM2008GeoidGrid::SplinePlace(int32_t NPoints, double X) {
+  constexpr double Sixth = 1.0 / 6, Third = 1.0 / 3;
   const double XN = NPoints - 1;
+  // The value is a Y[J] + b Y[J+1] + c R[J] + d R[J+1].
+  int32_t J;
+  double a, b, c, d;
   if (X <= 0) {
-    for (int32_t i = 0; i < Lanes; ++i)
-      S[i] = ((Y[Lanes + i] - Y[i]) - R[Lanes + i] / 6) * (X - 0) + Y[i];
+    J = 0;
+    a = 1 - X, b = X, c = 0, d = -(X * Sixth);
   } else if (X >= XN) {
-    const double* Y1 = Y + (NPoints - 2) * Lanes;  // last but one node
-    const double* Y2 = Y + (NPoints - 1) * Lanes;  // last node
-    const double* R1 = R + (NPoints - 2) * Lanes;
-    for (int32_t i = 0; i < Lanes; ++i) S[i] = (R1[i] / 6 + (Y2[i] - Y1[i])) * (X - XN) + Y2[i];
+    const double E = X - XN;
+    J = NPoints - 2;
+    a = -E, b = 1 + E, c = E * Sixth, d = 0;
   } else {
-    const int32_t J = static_cast<int32_t>(std::floor(X));
+    J = static_cast<int32_t>(X);  // X > 0: the floor
     const double D = X - J;
-    const double* YJ = Y + J * Lanes;
-    const double* YK = Y + (J + 1) * Lanes;
-    const double* RJ = R + J * Lanes;
-    const double* RK = R + (J + 1) * Lanes;
-    for (int32_t i = 0; i < Lanes; ++i)
-      S[i] = (((((RK[i] - RJ[i]) * D) / 6 + RJ[i] * 0.5) * D) + (((YK[i] - YJ[i]) - RJ[i] / 3) - RK[i] / 6)) * D +
-             YJ[i];
+    const double D2 = D * D;
+    a = 1 - D, b = D;
+    c = (D2 * 0.5 - (D2 * D) * Sixth) - D * Third;
+    d = (D2 * D) * Sixth - D * Sixth;
   }
+  const double* Unit = Units.data() + J * C;
+  const double* Curvature = UnitResponses[NPoints].data() + J * C;
+  return {Unit, Unit + C, Curvature, Curvature + C, a, b, c, d};
 }
 
 int32_t TEGM2008GeoidGrid::InitSpline(int32_t NPoints, TDoubleArray Y, TDoubleArray R) const {
@@ -162,9 +182,12 @@ double TEGM2008GeoidGrid::spline(int32_t NPoints, double X, TDoubleArray Y, TDou
   if (NPoints < 3) throw Exception("Error: Egm2008GeoidGrid.spline: not enough points");
   if (std::isnan(X) || !Holds(Y, NPoints) || !Holds(R, NPoints))
     throw Exception("Error: Egm2008GeoidGrid.spline");
-  double S;
-  EvaluateSplines(NPoints, X, 1, Y.data(), R.data(), &S);
-  return S;
+  const double XN = NPoints - 1;
+  if (X <= 0) return ((Y[1] - Y[0]) - R[1] / 6) * (X - 0) + Y[0];
+  if (X >= XN) return (R[NPoints - 2] / 6 + (Y[NPoints - 1] - Y[NPoints - 2])) * (X - XN) + Y[NPoints - 1];
+  const int32_t J = static_cast<int32_t>(std::floor(X));
+  const double D = X - J;
+  return (((((R[J + 1] - R[J]) * D) / 6 + R[J] * 0.5) * D) + (((Y[J + 1] - Y[J]) - R[J] / 3) - R[J + 1] / 6)) * D + Y[J];
 }
 
 int32_t TEGM2008GeoidGrid::GetGridIndex(double Lat, double Lon, int32_t& Row, int32_t& Col) const {

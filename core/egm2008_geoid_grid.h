@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "core/egm2008_window_sum.h"
+
 // Raw bytes of the grid file, in file (big-endian) order until swapped.
 using TByteArray = std::vector<uint8_t>;
 // A view of the caller's work array: the spline routines write into the
@@ -90,12 +92,9 @@ protected:
   // that is not finite comes back as NaN.
   static double NormalizeLongitude(double Lon);
   static void SwapBytes(uint8_t* Bytes, uint32_t ElemSize, uint32_t ElemCount);
-  // InitSpline for Lanes splines at once, stored interleaved: value m of
-  // spline i at Y[m * Lanes + i], its second derivative at R[m * Lanes + i].
-  // 3 <= NPoints <= WindowCapacity.
-  static void SolveSplines(int32_t NPoints, int32_t Lanes, const double* Y, double* R);
-  // spline at X for Lanes splines stored as for SolveSplines; S[i] receives
-  // the value of spline i. NPoints >= 3, X a number.
-  static void EvaluateSplines(int32_t NPoints, double X, int32_t Lanes, const double* Y, const double* R,
-                              double* S);
+  // Where X lies for the spline through (m, Y[m]), m from 0 to NPoints - 1:
+  // the sum of W[m] Y[m] with the place's weights W is spline(NPoints, X, Y, R)
+  // up to rounding, for every Y, and exactly Y[J] at a whole X = J from 0 to
+  // NPoints - 1. 3 <= NPoints <= WindowCapacity, X a number.
+  static Egm2008WindowSum::TSplinePlace SplinePlace(int32_t NPoints, double X);
 };

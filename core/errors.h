@@ -38,6 +38,13 @@ public:
   const char* ClassName() const noexcept override { return "EInOutError"; }
 };
 
+// A file that cannot be created ("Unable to create file \"%s\": %s").
+class EFCreateError : public Exception {
+public:
+  using Exception::Exception;
+  const char* ClassName() const noexcept override { return "EFCreateError"; }
+};
+
 // A file stream that cannot open its file ("Unable to open file \"%s\"").
 class EFOpenError : public Exception {
 public:

@@ -14,11 +14,11 @@
 
 namespace {
 
-constexpr int32_t NMax = 360;
+using EGM96Model::GM;
+using EGM96Model::NMax;
+using EGM96Model::SemiMajorAxis;
+using EGM96Model::ZeroDegreeTerm;
 constexpr int32_t NPacked = (NMax + 1) * (NMax + 2) / 2;
-constexpr double SemiMajorAxis = 6378137;
-constexpr double GM = 3.986004418e14;
-constexpr double ZeroDegreeTerm = 0.53;
 
 constexpr int32_t PackedIndex(int32_t n, int32_t m) { return n * (n + 1) / 2 + m + 1; }
 static_assert(PackedIndex(NMax, NMax) == NPacked);
@@ -27,27 +27,21 @@ static_assert(PackedIndex(NMax, NMax) == NPacked);
 typedef double TVector4 __attribute__((vector_size(4 * sizeof(double))));
 typedef double TVector8 __attribute__((vector_size(8 * sizeof(double))));
 
+// V holds one value of each point of a group.
 template <typename V>
 struct TLanes {
   static constexpr std::size_t LaneCount = sizeof(V) / sizeof(double);
 
-  static V Load(const double* From) {
-    V To;
-    std::memcpy(&To, From, sizeof To);
-    return To;
-  }
+  static void Load(V& To, const double* From) { std::memcpy(&To, From, sizeof To); }
   static void Store(double* To, const V& From) { std::memcpy(To, &From, sizeof From); }
-  static V Splat(double Value) {
-    V To;
-    for (std::size_t j = 0; j < LaneCount; ++j) To[j] = Value;
-    return To;
-  }
 
   // The orders are taken in tiles of TileOrders: for every degree, a tile's
   // orders are added to the degree's sums one after another in ascending
   // order, as in the one-point engine, while their recursions keep their
   // last two values close at hand.
-  static constexpr int32_t TileOrders = 8;
+  using TTileRow = TVector8;  // one value of each order of a tile
+  static constexpr int32_t TileOrders = sizeof(TTileRow) / sizeof(double);
+  static void LoadRow(TTileRow& To, const double* From) { std::memcpy(&To, From, sizeof To); }
 
   // The work of one group of points, per lane.
   struct alignas(64) TWork {
@@ -64,10 +58,10 @@ struct TLanes {
 
   // The sectoral values, sqrt(2i-1) cos theta and the multiples of the
   // longitude, as LegendreFunctions and SinCosMLambda form them.
-  void Prepare(V CosTheta, V SinTheta, V SinLon, V CosLon) {
+  void Prepare(const V& CosTheta, const V& SinTheta, const V& SinLon, const V& CosLon) {
     const double* SqrtN = D.SqrtN;
     const double* InvSqrtN = D.InvSqrtN;
-    W.SectoralP[1] = Splat(1);
+    W.SectoralP[1] = V{} + 1.0;
     W.SectoralP[2] = SinTheta * SqrtN[3];
     for (int32_t j = 3; j <= NMax + 1; ++j) {
       int32_t d = j - 1;
@@ -93,7 +87,7 @@ struct TLanes {
 
   // Adds the term of degree n, order m with Legendre value P to the degree's
   // sums; order 0 starts them.
-  void AddTerm(int32_t n, int32_t m, V P) {
+  void AddTerm(int32_t n, int32_t m, const V& P) {
     const int32_t k = PackedIndex(n, m);
     if (m == 0) {
       W.DegreeSum[n] = P * D.PotentialC[k];
@@ -132,7 +126,39 @@ struct TLanes {
       }
     }
     if (!FullTile) return;
-    for (int32_t n = HeadEnd + 1; n <= NMax; ++n) {
+    if (M0 == 0) {
+      SumTileBody<true>(M0, HeadEnd + 1, Last, BeforeLast);
+    } else {
+      SumTileBody<false>(M0, HeadEnd + 1, Last, BeforeLast);
+    }
+  }
+
+  // Degrees From..NMax of the full tile from M0, whose orders all continue
+  // their recursions from Last and BeforeLast. The recursion's factors of the
+  // tile's orders at one degree are formed side by side, each as the
+  // one-point engine forms it. In the first tile order 0 starts the sums.
+  template <bool FirstTile>
+  void SumTileBody(int32_t M0, int32_t From, const V* HeadLast, const V* HeadBeforeLast) {
+    V Last[TileOrders], BeforeLast[TileOrders];
+    for (int32_t j = 0; j < TileOrders; ++j) {
+      Last[j] = HeadLast[j];
+      BeforeLast[j] = HeadBeforeLast[j];
+    }
+    const int32_t Back = 2 * NMax + 1;  // SqrtNBackwards[Back - i] = SqrtN[i]
+    V SinM[TileOrders], CosM[TileOrders];
+    for (int32_t j = 0; j < TileOrders; ++j) {
+      SinM[j] = W.SinMLambda[M0 + j];
+      CosM[j] = W.CosMLambda[M0 + j];
+    }
+    for (int32_t n = From; n <= NMax; ++n) {
+      // Entry j for order M0 + j: sqrt(n+m-1), sqrt(n-m-1), 1/sqrt(n+m), 1/sqrt(n-m).
+      TTileRow SqrtSumLess1, SqrtDiffLess1, InvSqrtSum, InvSqrtDiff;
+      LoadRow(SqrtSumLess1, D.SqrtN + n + M0 - 1);
+      LoadRow(SqrtDiffLess1, D.SqrtNBackwards + Back - (n - M0 - 1));
+      LoadRow(InvSqrtSum, D.InvSqrtN + n + M0);
+      LoadRow(InvSqrtDiff, D.InvSqrtNBackwards + Back - (n - M0));
+      const TTileRow RowV = (SqrtSumLess1 * SqrtDiffLess1) * D.InvSqrtN[2 * n - 3];
+      const TTileRow RowF = (D.SqrtN[2 * n + 1] * InvSqrtSum) * InvSqrtDiff;
       const V CosThetaSqrtN = W.CosThetaSqrt[n];
       const int32_t k = PackedIndex(n, M0);
       const double* HC = D.PotentialC + k;
@@ -140,20 +166,18 @@ struct TLanes {
       const double* CC = D.CorrectionC + k;
       const double* CS = D.CorrectionS + k;
       V Sum = W.DegreeSum[n], SumC = W.DegreeSumC[n];
+#pragma GCC unroll 8
       for (int32_t j = 0; j < TileOrders; ++j) {
-        const int32_t m = M0 + j;
-        const double Vnm = RecursionV(n, m);
-        const V P = (CosThetaSqrtN * Last[j] - Vnm * BeforeLast[j]) * RecursionF(n, m);
+        const V P = (CosThetaSqrtN * Last[j] - RowV[j] * BeforeLast[j]) * RowF[j];
         BeforeLast[j] = Last[j];
         Last[j] = P;
-        if (m == 0) {
+        if (FirstTile && j == 0) {
           Sum = P * HC[0];
           SumC = P * CC[0];
           continue;
         }
-        const V SinM = W.SinMLambda[m], CosM = W.CosMLambda[m];
-        V TempC = CS[j] * SinM + CC[j] * CosM;
-        V Temp = HS[j] * SinM + HC[j] * CosM;
+        V TempC = CS[j] * SinM[j] + CC[j] * CosM[j];
+        V Temp = HS[j] * SinM[j] + HC[j] * CosM[j];
         SumC = P * TempC + SumC;
         Sum = P * Temp + Sum;
       }
@@ -163,15 +187,15 @@ struct TLanes {
   }
 
   // N of the group: the sums over all orders, then ComputeUndulation's end.
-  V Undulation(V SinLon, V CosLon, V Gamma, V R) {
+  void Undulation(const V& SinLon, const V& CosLon, const V& Gamma, const V& R, V& N) {
     for (int32_t M0 = 0; M0 <= NMax; M0 += TileOrders) {
       const int32_t MEnd = M0 + TileOrders - 1 < NMax ? M0 + TileOrders - 1 : NMax;
       SumTile(M0, MEnd);
     }
     const V AR = SemiMajorAxis / R;
     V ARN = AR;
-    V A = Splat(0);
-    V AC = Splat(0);
+    V A = V{};
+    V AC = V{};
     for (int32_t n = 2; n <= NMax; ++n) {
       ARN = ARN * AR;
       AC = AC + W.DegreeSumC[n];
@@ -182,7 +206,7 @@ struct TLanes {
     const int32_t k00 = PackedIndex(0, 0), k10 = PackedIndex(1, 0), k11 = PackedIndex(1, 1);
     AC = P11 * (D.CorrectionS[k11] * SinLon + D.CorrectionC[k11] * CosLon) +
          (P10 * D.CorrectionC[k10] + (AC + D.CorrectionC[k00]));
-    return (AC / 100 + A * GM / (Gamma * R)) - ZeroDegreeTerm;
+    N = (AC / 100 + A * GM / (Gamma * R)) - ZeroDegreeTerm;
   }
 
   static void Synthesise(const TEGM96LaneData& Data, const TEGM96LanePoints& Points, double* N,
@@ -190,9 +214,16 @@ struct TLanes {
     TWork* Work = new TWork;
     TLanes Group{Data, *Work};
     for (std::size_t i = 0; i + LaneCount <= Count; i += LaneCount) {
-      const V SinLon = Load(Points.SinLon + i), CosLon = Load(Points.CosLon + i);
-      Group.Prepare(Load(Points.CosTheta + i), Load(Points.SinTheta + i), SinLon, CosLon);
-      Store(N + i, Group.Undulation(SinLon, CosLon, Load(Points.Gamma + i), Load(Points.R + i)));
+      V CosTheta, SinTheta, SinLon, CosLon, Gamma, R, Result;
+      Load(CosTheta, Points.CosTheta + i);
+      Load(SinTheta, Points.SinTheta + i);
+      Load(SinLon, Points.SinLon + i);
+      Load(CosLon, Points.CosLon + i);
+      Load(Gamma, Points.Gamma + i);
+      Load(R, Points.R + i);
+      Group.Prepare(CosTheta, SinTheta, SinLon, CosLon);
+      Group.Undulation(SinLon, CosLon, Gamma, R, Result);
+      Store(N + i, Result);
     }
     delete Work;
   }

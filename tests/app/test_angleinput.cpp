@@ -88,32 +88,41 @@ TEST(IsValidAngle, AcceptsWhatHoldsABlankMinusOrDigitAndNoLateMinus) {
   for (const auto& C : Cases) EXPECT_EQ(IsValidAngle(C.Text), C.Valid) << '"' << C.Text << '"';
 }
 
-TEST(AngleKeyAdmitted, FollowsTheEditsRules) {
+TEST(AngleKeyAdmitted, FollowsTheEditsRulesOnTheTextAsItWillBe) {
   const struct {
     char Key;
     const std::string& Keys;
     const char* Text;
-    int SelStart;
+    int SelStart, SelLength;
     bool Admitted;
   } Cases[] = {
-      {'-', LatLongKeys, "", 0, true},
-      {'-', LatLongKeys, "-12", 0, false},   // a second minus
-      {'-', LatLongKeys, "12", 2, false},    // only in front
-      {'-', LatLongKeys, "12", 0, true},
-      {'.', LatLongKeys, "12.5", 4, false},  // a second separator
-      {'.', LatLongKeys, "12", 2, true},
-      {' ', LatLongKeys, "12", 2, true},
-      {' ', HeightKeys, "12", 2, false},     // no blank in the height
-      {'7', HeightKeys, "12", 2, true},
-      {'a', LatLongKeys, "", 0, false},
-      {'a', HeightKeys, "", 0, false},
-      {'\b', LatLongKeys, "12", 2, false},   // no control character
-      {'\b', HeightKeys, "12", 2, false},
-      {',', LatLongKeys, "12", 2, false},
+      {'-', LatLongKeys, "", 0, 0, true},
+      {'-', LatLongKeys, "-12", 0, 0, false},    // a second minus
+      {'-', LatLongKeys, "12", 2, 0, false},     // only in front
+      {'-', LatLongKeys, "12", 0, 0, true},
+      {'.', LatLongKeys, "12.5", 4, 0, false},   // a second separator
+      {'.', LatLongKeys, "12", 2, 0, true},
+      {' ', LatLongKeys, "12", 2, 0, true},
+      {' ', HeightKeys, "12", 2, 0, false},      // no blank in the height
+      {'7', HeightKeys, "12", 2, 0, true},
+      {'a', LatLongKeys, "", 0, 0, false},
+      {'a', HeightKeys, "", 0, 0, false},
+      {'\b', LatLongKeys, "12", 2, 0, false},    // no control character
+      {'\b', HeightKeys, "12", 2, 0, false},
+      {',', LatLongKeys, "12", 2, 0, false},
+      // Typed over a selection, which the character replaces.
+      {'-', LatLongKeys, "-33.8688", 0, 8, true},  // the minus goes with the selection
+      {'-', HeightKeys, "-12", 0, 1, true},
+      {'-', LatLongKeys, "-12.5", 1, 2, false},    // the first minus stays
+      {'-', LatLongKeys, "12.5", 2, 2, false},     // not in front
+      {'.', LatLongKeys, "12.5", 0, 4, true},
+      {'.', LatLongKeys, "12.5", 1, 2, true},      // "1" + "." + "5"
+      {'.', LatLongKeys, "12.5", 3, 1, false},     // the separator stays
+      {'.', HeightKeys, "1.5", 1, 2, true},
   };
   for (const auto& C : Cases)
-    EXPECT_EQ(AngleKeyAdmitted(C.Key, C.Keys, C.Text, C.SelStart), C.Admitted)
-        << "key " << int(C.Key) << " into \"" << C.Text << "\" at " << C.SelStart;
+    EXPECT_EQ(AngleKeyAdmitted(C.Key, C.Keys, C.Text, C.SelStart, C.SelLength), C.Admitted)
+        << "key " << int(C.Key) << " into \"" << C.Text << "\" at " << C.SelStart << "+" << C.SelLength;
 }
 
 }  // namespace

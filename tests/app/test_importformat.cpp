@@ -19,6 +19,7 @@
 #include "app/main.h"
 #include "app/platform.h"
 #include "core/errors.h"
+#include "tests/app/point_lists.h"
 #include "tests/app/shared_main_window.h"
 
 namespace {
@@ -250,7 +251,7 @@ TEST_F(OpenThroughTheWindow, TheImportTakesWhatThePreviewShowed) {
   };
   W.mnuFileOpen->trigger();
   EXPECT_TRUE(Errors.isEmpty()) << Errors.join("\n").toStdString();
-  EXPECT_EQ(W.FLines, (TPointLines{"A1,13.75,100.5", "A2,14.25,101"}));
+  EXPECT_EQ(LinesOf(W.FLines), (std::vector<std::string>{"A1,13.75,100.5", "A2,14.25,101"}));
   EXPECT_TRUE(frmSpecFormat->TakeFileBytes().isEmpty());  // the dialog keeps no copy
 }
 
@@ -258,7 +259,7 @@ TEST_F(OpenThroughTheWindow, TheImportTakesWhatThePreviewShowed) {
 // the real import-format dialog with its preview, then Import.
 TEST_F(OpenThroughTheWindow, TheRealDialogsFromTheMenuToTheGrid) {
   const QString Name = Dir.filePath("survey.txt");
-  WriteFile(Name, "BM-7,13.75,100.5,12.3\r\nBM-8,13.5,100.25,10\r\n");
+  WriteFile(Name, "\xEF\xBB\xBF" "BM-7,13.75,100.5,12.3\rBM-8,13.5,100.25,10\r");
   DialogHooks().OpenFileName = nullptr;
   DialogHooks().ImportFormat = nullptr;
   int FileDialogs = 0, FormatDialogs = 0;
@@ -301,9 +302,9 @@ TEST_F(OpenThroughTheWindow, TheRealDialogsFromTheMenuToTheGrid) {
   QTest::mouseClick(W.tbtOpenFile, Qt::LeftButton);
   User.stop();
   EXPECT_EQ(FormatDialogs, 1);
-  EXPECT_EQ(Preview, "BM-7,13.75,100.5,12.3\r\nBM-8,13.5,100.25,10\r\n");
+  EXPECT_EQ(Preview, "BM-7,13.75,100.5,12.3\rBM-8,13.5,100.25,10\r");
   EXPECT_TRUE(Errors.isEmpty()) << Errors.join("\n").toStdString();
-  EXPECT_EQ(W.FLines, (TPointLines{"BM-7,13.75,100.5,12.3", "BM-8,13.5,100.25,10"}));
+  EXPECT_EQ(LinesOf(W.FLines), (std::vector<std::string>{"BM-7,13.75,100.5,12.3", "BM-8,13.5,100.25,10"}));
   EXPECT_EQ(W.stbMain->PanelText(1), "Opened file : " + Name);
 }
 

@@ -1,0 +1,27 @@
+#pragma once
+// The lines of a text file as the program reads them: CR LF, LF and CR each
+// end a line, and a UTF-8 byte-order mark at the very start is not part of
+// the first line. The import and the import-format dialog's preview both
+// read a file by this rule, so that what the preview shows as a line is what
+// the import reads as one. Plain C++, no window needed.
+#include <cstddef>
+#include <string_view>
+
+class TTextLines {
+public:
+  explicit TTextLines(std::string_view Text);
+
+  // The next line, without its line end; false after the last line. A last
+  // line without a line end counts; a text that ends with a line end has no
+  // empty line after it.
+  bool Next(std::string_view& Line);
+  // Offset in the text where the next line begins.
+  std::size_t Position() const noexcept { return FPosition; }
+
+private:
+  std::string_view FText;
+  std::size_t FPosition = 0;
+};
+
+// The number of lines TTextLines gives for Text.
+std::size_t CountTextLines(std::string_view Text);

@@ -1,0 +1,219 @@
+// The map tools of the main window: the five tool buttons, the mouse on the
+// map (zoom band, pan drag, popup menu), the map rebuild after a zoom and the
+// mouse read-out. The arithmetic is in viewtools, the rubber shapes in
+// rubber.
+#include <QGuiApplication>
+
+#include "app/main.h"
+#include "core/egm2008_full_grid.h"
+#include "mapview/rubber.h"
+#include "mapview/viewtools.h"
+
+namespace {
+
+constexpr uint32_t clRed = 0x0000FF;  // $BBGGRR
+constexpr uint32_t clBlack = 0x000000;
+
+TIntRect Band(TIntPoint Corner1, TIntPoint Corner2) {
+  return {Corner1.X, Corner1.Y, Corner2.X, Corner2.Y};
+}
+
+}  // namespace
+
+// ---- Rubber shapes on the paint box ----------------------------------------
+
+namespace {
+
+// Draws with the rubber pen (Colour, 1 pixel, not-xor, clear brush) on the
+// paint box's canvas, whose own pen and brush come back afterwards.
+template <typename TDraw>
+void WithRubberPen(TfrmMain& W, uint32_t Colour, TDraw Draw) {
+  W.SavePenBrush();
+  TCanvasState& Canvas = W.imggeoidCanvas;
+  Canvas.Pen.Style = Qt::SolidLine;
+  Canvas.Pen.Width = 1;
+  Canvas.Pen.Mode = pmNotXor;
+  Canvas.Pen.Color = Colour;
+  Canvas.Brush.Style = Qt::NoBrush;
+  Draw(TBoxCanvas{*W.imggeoid, Canvas});
+  W.RestorePenBrush();
+}
+
+void DrawRubberRect(TfrmMain& W, uint32_t Colour, TIntPoint A, TIntPoint B) {
+  WithRubberPen(W, Colour, [&](const TBoxCanvas& Canvas) {
+    BoxRectangle(Canvas, A, B);
+    Canvas.Box.ShowScreen();
+  });
+}
+
+void DrawRubberLine(TfrmMain& W, uint32_t Colour, TIntPoint A, TIntPoint B) {
+  WithRubberPen(W, Colour, [&](const TBoxCanvas& Canvas) {
+    BoxLine(Canvas, A, B);
+    Canvas.Box.ShowScreen();
+  });
+}
+
+}  // namespace
+
+// ---- Tool buttons -----------------------------------------------------------
+
+void TfrmMain::tbtZoominClick(QObject*) {
+  if (!CanZoomIn(FView)) return;
+  FZoomDragging = FPanning = FPanTool = FRubberLine = false;
+  const TWorldWindow Window = ZoomInWindow(FView);
+  ZoomToWindow(Window.West, Window.East, Window.South, Window.North);
+  {
+    THourglass Busy;
+    RebuildMap();
+  }
+  SetSrcRectFromView();
+  imggeoid->repaint();
+}
+
+void TfrmMain::tbtZoomoutClick(QObject*) {
+  if (!CanZoomOut(FView)) return;
+  FZoomDragging = FPanning = FPanTool = FRubberLine = false;
+  const TWorldWindow Window = ZoomOutWindow(FView);
+  ZoomToWindow(Window.West, Window.East, Window.South, Window.North);
+  {
+    THourglass Busy;
+    RebuildMap();
+  }
+  SetSrcRectFromView();
+  imggeoid->repaint();
+}
+
+void TfrmMain::tbtPanClick(QObject*) {
+  FZoomDragging = false;
+  FPanning = true;
+  FPanTool = true;
+  FRubberLine = false;
+  // Over the whole program until a zoom rebuild or Compute sets the default.
+  SetScreenCursor(Qt::PointingHandCursor);
+}
+
+void TfrmMain::tbtZoomextentClick(QObject*) {
+  FPanTool = FPanning = false;
+  SetView(FWorldMinX, FWorldMaxX, FWorldMinY, FWorldMaxY, 0, 0);
+  FSrcRect = {0, 0, FMapWidth, FMapHeight};
+  {
+    THourglass Busy;
+    RebuildMap();
+  }
+  imggeoid->setCursor(Qt::ArrowCursor);
+  imggeoid->repaint();
+}
+
+void TfrmMain::tbtZoomwindowClick(QObject*) {
+  FPanning = FPanTool = FRubberLine = false;
+  imggeoid->setCursor(Qt::CrossCursor);
+}
+
+// ---- The mouse on the map ---------------------------------------------------
+
+void TfrmMain::imgGeoidMouseDown(QObject*, Qt::MouseButton Button, Qt::KeyboardModifiers, int X,
+                                 int Y) {
+  if (Button == Qt::RightButton) {
+    PopupMenu1->popup(imggeoid->mapToGlobal(QPoint(X, Y)));
+    return;
+  }
+  if (Button != Qt::LeftButton && Button != Qt::MiddleButton) return;
+  // Without the map there is nothing to zoom or pan.
+  if (!FMapBuilt) return;
+  if (Button == Qt::MiddleButton || FPanTool) {
+    FZoomDragging = false;
+    FPanning = true;
+    FRubberLine = true;
+    if (Button == Qt::MiddleButton) FPanTool = false;
+    imggeoid->setCursor(Qt::PointingHandCursor);
+  } else {
+    FZoomDragging = true;
+    imggeoid->setCursor(Qt::CrossCursor);
+  }
+  FDownPt = FLastPt = {X, Y};
+  if (Button == Qt::LeftButton)
+    DrawRubberRect(*this, clRed, FDownPt, FDownPt);
+  else
+    DrawRubberLine(*this, clRed, FDownPt, FDownPt);
+}
+
+void TfrmMain::imgGeoidMouseMove(QObject*, Qt::KeyboardModifiers, int X, int Y) {
+  if (!FViewReady) return;
+  if (FZoomDragging) {
+    FCurPt = ZoomBandCorner(FDownPt, X, Y, FAspect);
+    WithRubberPen(*this, clBlack, [&](const TBoxCanvas& Canvas) {
+      DrawRubberRects(Canvas, Band(FDownPt, FLastPt), Band(FDownPt, FCurPt));
+    });
+    FLastPt = FCurPt;
+  } else if (FPanning && FRubberLine) {
+    FCurPt = {X, Y};
+    WithRubberPen(*this, clRed, [&](const TBoxCanvas& Canvas) {
+      DrawRubberLines(Canvas, FDownPt, FLastPt, FDownPt, FCurPt);
+    });
+    FLastPt = FCurPt;
+  }
+  ShowReadOut(X, Y);
+  if (FZoomDragging) imggeoid->repaint();
+}
+
+void TfrmMain::imgGeoidMouseUp(QObject*, Qt::MouseButton Button, Qt::KeyboardModifiers, int X,
+                               int Y) {
+  if (Button == Qt::LeftButton && FZoomDragging) {
+    FZoomDragging = false;
+    imggeoid->setCursor(Qt::CrossCursor);
+    DrawRubberRect(*this, clRed, FDownPt, FLastPt);
+    // The band leaves the map with the drag: drawn red over black, its
+    // outline would not cancel and would stay on the map.
+    imggeoid->ClearOverlay();
+    if (!DraggedFarEnough(FDownPt, FLastPt)) return;
+    // The band's corners through the view as it was before the zoom.
+    const TPoint2D A = ScreenToWorld(BandTopLeft(FDownPt, FLastPt));
+    const TPoint2D B = ScreenToWorld(BandBottomRight(FDownPt, FLastPt));
+    ZoomToWindow(A.X, B.X, B.Y, A.Y);
+    imggeoid->setCursor(Qt::WaitCursor);
+    RebuildMap();
+    FHasResult = true;
+    imggeoid->setCursor(Qt::ArrowCursor);
+    const TIntPoint NorthWest = LatLonToPixel(A.X, A.Y);
+    const TIntPoint SouthEast = LatLonToPixel(B.X, B.Y);
+    FSrcRect = {NorthWest.X, NorthWest.Y, SouthEast.X, SouthEast.Y};
+    imggeoid->repaint();
+  } else if (FPanning) {
+    FZoomDragging = false;
+    FPanning = false;
+    FRubberLine = true;
+    imggeoid->setCursor(Qt::PointingHandCursor);
+    DrawRubberLine(*this, clRed, FDownPt, FLastPt);
+    if (!DraggedFarEnough(FDownPt, FLastPt)) return;
+    imggeoid->setCursor(Qt::ArrowCursor);
+    PanView(FDownPt.X, FDownPt.Y, X, Y);
+    imggeoid->repaint();
+  }
+}
+
+// ---- View, rebuild and read-out -------------------------------------------
+
+void TfrmMain::PanView(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
+  FView = PannedView(FView, ScreenToWorld({X1, Y1}), ScreenToWorld({X2, Y2}));
+  SetSrcRectFromView();
+}
+
+void TfrmMain::SetSrcRectFromView() { FSrcRect = SourceRectOf(FView, FMapWidth, FMapHeight); }
+
+void TfrmMain::RebuildMap() {
+  if (!FMapBuilt) return;
+  CopyMapFromGeoidImage();
+  DrawCoastlines(*FMapBitmap, FView.ScaleX, FCoastlines);
+  QPainter Back(FBackBitmap.get());
+  Back.setCompositionMode(QPainter::CompositionMode_Source);
+  Back.drawImage(0, 0, *FMapBitmap);
+}
+
+void TfrmMain::ShowReadOut(int32_t X, int32_t Y) {
+  const TPoint2D P = ScreenToWorld({X, Y});
+  // Always the bilinear interpolation, whatever model the combo box shows;
+  // the typed point's Compute sets the spline again.
+  FEGM2008->UseBilinear = true;
+  const double N = ComputeEGM2008At(P.Y, P.X);
+  stbMain->SetPanelText(2, ReadOutText(P, N));
+}
