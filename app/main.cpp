@@ -14,6 +14,7 @@
 #include "core/egm2008_full_grid.h"
 #include "core/errors.h"
 #include "core/f477.h"
+#include "mapview/mappaint.h"
 
 TfrmMain* frmMain = nullptr;
 
@@ -89,9 +90,7 @@ QToolButton* AddToolButton(QToolBar* Bar, const QIcon& Image, const QString& Hin
 // A map bitmap. QImage hands back a null image where the memory is not
 // there; the map must then count as missing, not draw into nothing.
 std::unique_ptr<QImage> NewBitmap(int Width, int Height) {
-  auto Bitmap = std::make_unique<QImage>(Width, Height, QImage::Format_RGB32);
-  if (Bitmap->isNull()) throw Exception("Out of memory");
-  return Bitmap;
+  return std::make_unique<QImage>(NewMapImage(Width, Height));
 }
 
 }  // namespace
@@ -224,10 +223,10 @@ void TfrmMain::CreateControls() {
     QLabel** Label;
     int Left;
     const char* Text;
-  } Legend[] = {{&StaticText2, 489, "-107"}, {&StaticText3, 524, "-87"}, {&StaticText4, 557, "-67"},
-                {&StaticText5, 590, "-49"},  {&StaticText6, 623, "-29"}, {&StaticText7, 656, "-10"},
-                {&StaticText8, 694, "9"},    {&StaticText9, 725, "29"},  {&StaticText10, 758, "48"},
-                {&StaticText11, 791, "68"},  {&StaticText12, 824, "87"}};
+  } Legend[] = {{&StaticText2, 489, "-107"}, {&StaticText8, 524, "-87"}, {&StaticText7, 557, "-67"},
+                {&StaticText6, 590, "-49"},  {&StaticText5, 623, "-29"}, {&StaticText4, 656, "-10"},
+                {&StaticText9, 694, "9"},    {&StaticText10, 725, "29"}, {&StaticText11, 758, "48"},
+                {&StaticText12, 791, "68"},  {&StaticText3, 824, "87"}};
   for (const auto& L : Legend) {
     *L.Label = NewLabel(Panel3, QString::fromLatin1(L.Text), L.Left, 320, L.Left == 489 ? 27 : 19, 15);
     (*L.Label)->setFont(LegendFont);

@@ -225,6 +225,12 @@ public:
                       int32_t FirstRow, int32_t RowCount, int32_t FirstCol, int32_t ColCount);
   // Copies the border-free part of FGeoidBitmap onto the whole of FMapBitmap.
   void CopyMapFromGeoidImage();
+  // Copies the whole of FMapBitmap onto FBackBitmap: the clean background.
+  void CopyBackgroundFromMap();
+  // The map steps of the show handler: colour image, border cut, coastlines
+  // (a failure there is reported and the map goes on without them), clean
+  // background copy, legend; behind the splash window's progress texts.
+  void BuildMap();
 
   // ---- Map painting, graticule and marker --------------------------------
   // Draws marker and graticule into FMapBitmap, then stretches FSrcRect of
@@ -277,9 +283,6 @@ private:
   void DisableMissingCommands();
   // Makes FEGM96; leaves it null, with a message, when its files fail.
   void LoadEGM96();
-  // The map start-up of the show handler; the coastline step may fail on
-  // its own and leaves the colour map usable.
-  void BuildMap();
   bool FShown = false;
   // FMapBitmap and FBackBitmap hold the map: painting may use them.
   bool FMapBuilt = false;
