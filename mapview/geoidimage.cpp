@@ -30,14 +30,14 @@ float FromOrderKey(uint32_t Key) {
 }
 
 // The ramp as a step function of the grid value. The grid's 37.6 million
-// values are nearly all distinct, but the ramp takes only about a thousand
-// colours: each range of whole wavelengths has its own formulas, and there
-// every channel moves one way as the value grows (the value, the
+// values are nearly all distinct, but the ramp has only some fourteen
+// hundred steps: each range of whole wavelengths has its own formulas, and
+// there every channel moves one way as the value grows (the value, the
 // wavelength and each formula are monotonic, even as rounded), so a colour
-// once left is never met again within the range. Each run of values of
-// one colour and one whole wavelength is found by bisection over the
-// floats, with the per-value ramp itself deciding, and a value's colour is
-// then its run's: the same bits as GeoidPixel for every value.
+// once left is never met again within the range. Each run of values of one
+// colour and one whole wavelength is found by bisection over the floats,
+// with the per-value ramp itself deciding, and a value's colour is then its
+// run's: the same bits as GeoidPixel for every value.
 class TRampSteps {
 public:
   TRampSteps(double MinN, double MaxN) : FMinN(MinN), FMaxN(MaxN) {
