@@ -174,11 +174,13 @@ TfrmMain& Window() {
 void OpenAndCompute(benchmark::State& State, const QString& Input, double GoalMB) {
   TfrmMain& W = Window();
   std::chrono::steady_clock::time_point Start;
-  double Preview = 0, Import = 0, Compute = 0, Peak = 0;
+  double Preview = 0, Import = 0, Compute = 0, Peak = 0, PreviewPeak = 0, ImportPeak = 0;
+  const double Before = StatusMegabytes("VmRSS");
   DialogHooks().OpenFileName = [&](const TFileDialogOptions&) { return Input; };
   DialogHooks().ImportFormat = [&](QDialog& Shown) {
     QApplication::processEvents();
     Preview = SecondsSince(Start);
+    PreviewPeak = StatusMegabytes("VmHWM");
     auto& Format = static_cast<TfrmSpecFormat&>(Shown);
     Format.cmbDataOrder->setCurrentIndex(3);
     Format.cmdImport->click();
@@ -193,6 +195,7 @@ void OpenAndCompute(benchmark::State& State, const QString& Input, double GoalMB
     Start = std::chrono::steady_clock::now();
     W.mnuFileOpenClick(W.mnuFileOpen);
     Import = SecondsSince(Start);
+    ImportPeak = StatusMegabytes("VmHWM");
     Start = std::chrono::steady_clock::now();
     W.cmdComputeClick(W.cmdCompute);
     Compute = SecondsSince(Start);
@@ -203,6 +206,9 @@ void OpenAndCompute(benchmark::State& State, const QString& Input, double GoalMB
   State.counters["preview_s"] = Preview;
   State.counters["import_s"] = Import;
   State.counters["compute_s"] = Compute;
+  State.counters["before_MB"] = Before;
+  State.counters["preview_peak_MB"] = PreviewPeak;
+  State.counters["import_peak_MB"] = ImportPeak;
   State.counters["peak_MB"] = Peak;
   if (GoalMB > 0) State.counters["goal_MB"] = GoalMB;
 }
