@@ -75,7 +75,8 @@ void RunHandler(const std::function<void()>& Handler) {
 }
 
 void SetUpFileDialog(QFileDialog& Dialog, const TFileDialogOptions& Options, bool Save) {
-  Dialog.setWindowTitle(Options.Title);
+  // A dialog without a title of its own keeps the platform's ("Save As").
+  if (!Options.Title.isEmpty()) Dialog.setWindowTitle(Options.Title);
   Dialog.setAcceptMode(Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   Dialog.setFileMode(Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   Dialog.setDefaultSuffix(Options.DefaultSuffix);
