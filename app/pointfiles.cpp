@@ -16,11 +16,7 @@ void WriteAll(QSaveFile& File, const std::string& Bytes) {
 }  // namespace
 
 TPointImport ImportPointFile(const QString& FileName, int32_t DataOrder) {
-  QFile File(FileName);
-  if (!File.open(QIODevice::ReadOnly))
-    throw EFOpenError("Unable to open file \"" + FileName.toStdString() + "\"");
-  const QByteArray Bytes = File.readAll();
-  if (File.error() != QFileDevice::NoError) throw EInOutError(File.errorString().toStdString());
+  const QByteArray Bytes = ReadPointFile(FileName);
   return ImportPointText(std::string_view(Bytes.constData(), static_cast<size_t>(Bytes.size())), DataOrder);
 }
 
@@ -63,9 +59,14 @@ void TfrmMain::mnuFileOpenClick(QObject*) {
   if (FileName.isEmpty()) return;
   frmSpecFormat->LoadPreview(FileName);
   frmSpecFormat->ShowModal();
+  // The import takes the bytes that the preview showed: the file is read
+  // once, and what is imported is what the user saw.
+  QByteArray Bytes = frmSpecFormat->TakeFileBytes();
   if (!frmSpecFormat->Imported) return;
   const int32_t DataOrder = frmSpecFormat->DataOrder;
-  TPointImport Import = ImportPointFile(FileName, DataOrder);
+  TPointImport Import =
+      ImportPointText(std::string_view(Bytes.constData(), static_cast<size_t>(Bytes.size())), DataOrder);
+  Bytes.clear();  // before the grid is filled: memory peaks there
   if (!Import.Valid()) {
     QString Message = "No point was found in file : " + FileName;
     if (Import.NotTaken > 0) Message += "\n" + NotTakenMessage(Import);
