@@ -5,11 +5,11 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
+#include "app/hugepages.h"
 #include "app/platform.h"
 #include "core/errors.h"
 
@@ -23,15 +23,6 @@ constexpr int32_t ItemDataOrder[] = {doNE, doNEZ, doPNE, doPNEZ};
 
 [[noreturn]] void RaiseOpenError(const QString& FileName) {
   throw EFOpenError("Unable to open file \"" + FileName.toStdString() + "\"");
-}
-
-// A large buffer is better mapped in huge pages where the system lets a
-// program ask for them: a 40 MB file then costs 20 page faults, not 10,000.
-void AdviseHugePages(char* Data, size_t Size) {
-  constexpr uintptr_t HugePage = uintptr_t(2) << 20;
-  const uintptr_t First = (reinterpret_cast<uintptr_t>(Data) + HugePage - 1) & ~(HugePage - 1);
-  const uintptr_t Last = (reinterpret_cast<uintptr_t>(Data) + Size) & ~(HugePage - 1);
-  if (Last > First) ::madvise(reinterpret_cast<void*>(First), Last - First, MADV_HUGEPAGE);
 }
 
 class TFileDescriptor {
@@ -131,7 +122,12 @@ void TfrmSpecFormat::LoadPreview(const QString& FileName) {
   FFileBytes = std::move(Bytes);
 }
 
-QByteArray TfrmSpecFormat::TakeFileBytes() { return std::exchange(FFileBytes, QByteArray()); }
+QByteArray TfrmSpecFormat::TakeFileBytes() {
+  // Once the dialog is closed nobody sees the preview again before the next
+  // one replaces it: its memory goes back at once, before the import's peak.
+  Memo1->ShowFile({});
+  return std::exchange(FFileBytes, QByteArray());
+}
 
 void TfrmSpecFormat::ShowModal() {
   const auto Hook = DialogHooks().ImportFormat;

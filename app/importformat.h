@@ -29,7 +29,8 @@ public:
   // it read until the import takes them, so that what is imported is what
   // was shown.
   void LoadPreview(const QString& FileName);
-  // The bytes of the last preview, handed over: the dialog keeps none.
+  // The bytes of the last preview, handed over once the dialog is closed:
+  // the dialog keeps neither them nor their preview.
   QByteArray TakeFileBytes();
   // Runs the dialog modally (through the test hook when one is set).
   void ShowModal();

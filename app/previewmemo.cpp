@@ -1,5 +1,6 @@
 #include "app/previewmemo.h"
 
+#include "app/hugepages.h"
 #include "app/textlines.h"
 
 #include <QApplication>
@@ -117,6 +118,8 @@ void TPreviewMemo::ShowFile(std::string_view Bytes) {
   for (const TLongLine& Line : Long)
     Shown = Shown - (Line.End - Line.ShownEnd) + CutMarkText(Line.End - Line.Start).size();
 
+  // The component's buffers for the text and its line index are large.
+  const THugePageScope HugePages;
   // A fresh document of the right size, without style bytes, replaces the
   // old one (and frees it).
   const int Options = SC_DOCUMENTOPTION_STYLES_NONE | (Shown >= (1u << 30) ? SC_DOCUMENTOPTION_TEXT_LARGE : 0);

@@ -252,7 +252,9 @@ TEST_F(OpenThroughTheWindow, TheImportTakesWhatThePreviewShowed) {
   W.mnuFileOpen->trigger();
   EXPECT_TRUE(Errors.isEmpty()) << Errors.join("\n").toStdString();
   EXPECT_EQ(LinesOf(W.FLines), (std::vector<std::string>{"A1,13.75,100.5", "A2,14.25,101"}));
-  EXPECT_TRUE(frmSpecFormat->TakeFileBytes().isEmpty());  // the dialog keeps no copy
+  // The dialog keeps no copy, nor the preview.
+  EXPECT_TRUE(frmSpecFormat->TakeFileBytes().isEmpty());
+  EXPECT_EQ(frmSpecFormat->Memo1->Text(), "");
 }
 
 // The user's way in: File > Open, the path typed into the real file dialog,
