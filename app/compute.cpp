@@ -2,7 +2,6 @@
 // typed point with the chosen model, the recomputation of every imported
 // point, and stepping through the imported points.
 #include <cstddef>
-#include <exception>
 #include <string>
 #include <vector>
 
@@ -28,80 +27,18 @@ constexpr int ModelEGM2008 = 1;
 constexpr std::size_t EGM96PointsPerPart = 64;
 constexpr std::size_t EGM2008PointsPerPart = 4096;
 
-// Where a point line of a data order keeps its values: field indexes from 0,
-// Height -1 for the orders without a height; OwnFields is the number of the
-// point's own fields, before N and H.
-struct TPointLayout {
-  int32_t Latitude;
-  int32_t Longitude;
-  int32_t Height;
-  int32_t OwnFields;
-  // Fields of a computed line: the point's own, then N, then H if any.
-  int32_t GeoidField() const { return OwnFields; }
-  int32_t OrthometricField() const { return OwnFields + 1; }
-  bool HasHeight() const { return Height >= 0; }
-};
-
-TPointLayout LayoutOf(int32_t DataOrder) {
-  switch (DataOrder) {
-    case doPNE: return {1, 2, -1, 3};
-    case doPNEZ: return {1, 2, 3, 4};
-    case doNEZ: return {0, 1, 2, 3};
-    default: return {0, 1, -1, 2};  // doNE
-  }
-}
-
-QString FieldText(const TFieldList& Fields, int32_t Index) {
-  return QString::fromStdString(Fields[Index]);
-}
-
-// The points of the batch, column by column: each point's own fields joined
-// as its line begins after Compute, and its numbers.
-struct TPointColumns {
-  std::vector<std::string> OwnFields;
-  std::vector<double> Latitude;
-  std::vector<double> Longitude;
-  std::vector<double> Height;  // 0 for the orders without a height
-};
-
-// The points of Lines in the layout L, up to the first line that does not
-// convert, whose error is kept in BadLine.
-TPointColumns ReadPoints(const std::vector<std::string>& Lines, const TPointLayout& L,
-                         std::exception_ptr& BadLine) {
-  TPointColumns Points;
-  std::vector<std::string> Own(static_cast<std::size_t>(L.OwnFields));
-  try {
-    for (const std::string& Text : Lines) {
-      const TFieldList F = SplitFields(Text, ',');
-      const double Latitude = ParseFloat(F[L.Latitude]);
-      const double Longitude = ParseFloat(F[L.Longitude]);
-      const double Height = L.HasHeight() ? ParseFloat(F[L.Height]) : 0.0;
-      // Rebuilt from the point's own fields, so N and H are replaced, never
-      // appended; joined so that a quoted point id splits back unchanged.
-      for (int32_t k = 0; k < L.OwnFields; ++k) Own[static_cast<std::size_t>(k)] = F[k];
-      Points.OwnFields.push_back(JoinPointFields(TFieldList(Own)));
-      Points.Latitude.push_back(Latitude);
-      Points.Longitude.push_back(Longitude);
-      Points.Height.push_back(Height);
-    }
-  } catch (...) {
-    BadLine = std::current_exception();
-  }
-  return Points;
-}
-
 // N of every point on all cores, each with the bits of ComputeEGM96At. The
 // engine is left holding the last point, as after one computation per point.
-std::vector<double> EGM96Undulations(TEGM96Undulation& Engine, const TPointColumns& Points) {
-  const std::size_t Count = Points.Latitude.size();
+std::vector<double> EGM96Undulations(TEGM96Undulation& Engine, const TPointList& Points) {
+  const std::size_t Count = Points.Latitudes().size();
   std::vector<double> N(Count);
   RunInParts(Count, EGM96PointsPerPart, [&](std::size_t Begin, std::size_t End) {
-    Engine.ComputeMany(Points.Latitude.data() + Begin, Points.Longitude.data() + Begin,
+    Engine.ComputeMany(Points.Latitudes().data() + Begin, Points.Longitudes().data() + Begin,
                        N.data() + Begin, End - Begin);
   });
   if (Count > 0) {
-    Engine.Latitude = Points.Latitude.back();
-    Engine.Longitude = Points.Longitude.back();
+    Engine.Latitude = Points.Latitudes().back();
+    Engine.Longitude = Points.Longitudes().back();
     Engine.Undulation = N.back();
   }
   return N;
@@ -109,19 +46,19 @@ std::vector<double> EGM96Undulations(TEGM96Undulation& Engine, const TPointColum
 
 // The same with ComputeEGM2008At, by the interpolation that UseBilinear
 // chooses now.
-std::vector<double> EGM2008Undulations(TEGM2008FullGrid& Engine, const TPointColumns& Points) {
-  const std::size_t Count = Points.Latitude.size();
+std::vector<double> EGM2008Undulations(TEGM2008FullGrid& Engine, const TPointList& Points) {
+  const std::size_t Count = Points.Latitudes().size();
   std::vector<double> N(Count);
   const bool Bilinear = Engine.UseBilinear;
   RunInParts(Count, EGM2008PointsPerPart, [&](std::size_t Begin, std::size_t End) {
     for (std::size_t i = Begin; i < End; ++i) {
-      N[i] = Engine.UndulationAt(Points.Latitude[i] * DegreesToRadians,
-                                 Points.Longitude[i] * DegreesToRadians, Bilinear);
+      N[i] = Engine.UndulationAt(Points.Latitudes()[i] * DegreesToRadians,
+                                 Points.Longitudes()[i] * DegreesToRadians, Bilinear);
     }
   });
   if (Count > 0) {
-    Engine.Latitude = Points.Latitude.back() * DegreesToRadians;
-    Engine.Longitude = Points.Longitude.back() * DegreesToRadians;
+    Engine.Latitude = Points.Latitudes().back() * DegreesToRadians;
+    Engine.Longitude = Points.Longitudes().back() * DegreesToRadians;
     Engine.Undulation = N.back();
   }
   return N;
@@ -143,25 +80,29 @@ double TfrmMain::ComputeEGM96At(double Lat, double Lon) {
   return FEGM96->Undulation;
 }
 
-TPoint2D TfrmMain::ShowPoint(int32_t DataOrder, int32_t Index) {
+// The fields come from the point list, which holds each point in its own
+// data order.
+TPoint2D TfrmMain::ShowPoint(int32_t, int32_t Index) {
   if (Index < 0 || static_cast<std::size_t>(Index) >= FLines.size())
     throw EStringListError("List index (" + std::to_string(Index) + ") out of bounds");
-  const TFieldList F = SplitFields(FLines[static_cast<std::size_t>(Index)], ',');
-  const TPointLayout L = LayoutOf(DataOrder);
-  txtLat->setText(FieldText(F, L.Latitude));
-  txtLong->setText(FieldText(F, L.Longitude));
-  if (F.Count() > L.GeoidField()) txtVardel->setText(FieldText(F, L.GeoidField()));
+  const std::size_t Point = static_cast<std::size_t>(Index);
+  const TOrderLayout& L = FLines.Layout();
+  const auto FieldText = [this, Point](int32_t Field) {
+    std::string_view Text;
+    FLines.Field(Point, Field, Text);
+    return QString::fromStdString(std::string(Text));
+  };
+  const int32_t Fields = FLines.FieldCount(Point);
+  txtLat->setText(FieldText(L.Latitude));
+  txtLong->setText(FieldText(L.Longitude()));
+  if (Fields > L.GeoidField()) txtVardel->setText(FieldText(L.GeoidField()));
   // A line holds h, N and H together once computed; before that the boxes
   // keep their texts.
-  if (L.HasHeight() && F.Count() > L.OrthometricField()) {
-    txtEllHi->setText(FieldText(F, L.Height));
-    txtMslHi->setText(FieldText(F, L.OrthometricField()));
+  if (L.HasHeight && Fields > L.OrthometricField()) {
+    txtEllHi->setText(FieldText(L.Height()));
+    txtMslHi->setText(FieldText(L.OrthometricField()));
   }
-  // Longitude first, so that a line with two bad coordinates always names
-  // the same field in its error.
-  const float Longitude = static_cast<float>(ParseFloat(F[L.Longitude]));
-  const float Latitude = static_cast<float>(ParseFloat(F[L.Latitude]));
-  return Point2D(Longitude, Latitude);
+  return Point2D(static_cast<float>(FLines.Longitudes()[Point]), static_cast<float>(FLines.Latitudes()[Point]));
 }
 
 void TfrmMain::cmdComputeClick(QObject*) {
@@ -210,29 +151,14 @@ void TfrmMain::cmdComputeClick(QObject*) {
   if (FPointsLoaded == 1) ComputePointList(Model);
 }
 
-// In three steps: the points' coordinates and heights are taken from the
-// list, N of all of them is computed on every core, and the lines are
-// rebuilt with N and H. A line that does not convert ends the batch as if
-// the lines had been computed one after another: the lines before it are
-// rewritten, it and the rest are not, and the grid is not refilled.
+// In three steps: the points' coordinates (and heights) are the arrays of
+// the point list, N of all of them is computed on every core, and the list
+// stores N and H with the points. The list was parsed by the import, so
+// no point can fail to convert here.
 void TfrmMain::ComputePointList(int Model) {
-  const TPointLayout L = LayoutOf(FDataOrder);
-  std::exception_ptr BadLine;
-  TPointColumns Points = ReadPoints(FLines, L, BadLine);
-  const std::vector<double> N = Model == ModelEGM2008
-                                    ? EGM2008Undulations(*FEGM2008, Points)
-                                    : EGM96Undulations(*FEGM96, Points);
-  for (std::size_t i = 0; i < N.size(); ++i) {
-    std::string& Line = Points.OwnFields[i];
-    Line += ',';
-    Line += FormatFixed(N[i], 4, 8);
-    if (L.HasHeight()) {
-      Line += ',';
-      Line += FormatFixed(Points.Height[i] - N[i], 3, 8);
-    }
-    FLines[i] = std::move(Line);
-  }
-  if (BadLine) std::rethrow_exception(BadLine);
+  const std::vector<double> N = Model == ModelEGM2008 ? EGM2008Undulations(*FEGM2008, FLines)
+                                                      : EGM96Undulations(*FEGM96, FLines);
+  FLines.SetUndulations(N);
   FGrid->FillFromList(FLines);
   // After an import that took no point the list is empty: nothing to show.
   if (!FLines.empty()) ShowPoint(FDataOrder, 0);

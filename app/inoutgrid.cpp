@@ -8,7 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <optional>
+#include <map>
+#include <utility>
 
 #include "core/utilities.h"
 
@@ -30,26 +31,6 @@ const std::array<std::array<const char*, 2>, TVardelGrid::ColCount> Titles = {{
     {"Orthometric", "Height (m.)"},
 }};
 
-// One data row, its six cells packed into one text: a million rows then
-// cost one allocation each.
-struct TRow {
-  std::string Text;
-  std::array<uint32_t, TVardelGrid::ColCount> Ends{};  // end of each cell in Text
-
-  std::string_view Cell(int Col) const {
-    const uint32_t Begin = Col == 0 ? 0 : Ends[Col - 1];
-    return std::string_view(Text).substr(Begin, Ends[Col] - Begin);
-  }
-  void Assign(const std::array<std::string_view, TVardelGrid::ColCount>& Cells) {
-    std::string Packed;
-    for (int c = 0; c < TVardelGrid::ColCount; ++c) {
-      Packed.append(Cells[c]);
-      Ends[c] = static_cast<uint32_t>(Packed.size());
-    }
-    Text = std::move(Packed);
-  }
-};
-
 QString CellText(std::string_view Text) {
   return QString::fromLocal8Bit(Text.data(), static_cast<qsizetype>(Text.size()));
 }
@@ -57,16 +38,15 @@ QString CellText(std::string_view Text) {
 }  // namespace
 
 // The data rows (grid rows 2 and on) as the view's model; the title rows
-// live here too but are shown by the header.
+// live here too but are shown by the header. The cells are read from the
+// point list that FillFromList gave; a cell written by SetCells holds its
+// own text until the next fill or clear.
 class TVardelGridModel : public QAbstractTableModel {
 public:
-  explicit TVardelGridModel(TVardelGrid* Grid) : QAbstractTableModel(Grid), FGrid(Grid) {
-    FRows.resize(InitialRowCount - TVardelGrid::FixedRows);
-  }
+  explicit TVardelGridModel(TVardelGrid* Grid)
+      : QAbstractTableModel(Grid), FGrid(Grid), FDataRows(InitialRowCount - TVardelGrid::FixedRows) {}
 
-  int rowCount(const QModelIndex& Parent) const override {
-    return Parent.isValid() ? 0 : static_cast<int>(FRows.size());
-  }
+  int rowCount(const QModelIndex& Parent) const override { return Parent.isValid() ? 0 : FDataRows; }
   int columnCount(const QModelIndex& Parent) const override {
     return Parent.isValid() ? 0 : TVardelGrid::ColCount;
   }
@@ -76,7 +56,7 @@ public:
     const int Row = Index.row() + TVardelGrid::FixedRows;
     switch (Role) {
       case Qt::DisplayRole:
-        return CellText(FRows[Index.row()].Cell(Col));
+        return CellText(Cell(Col, Index.row(), TVardelGrid::MaxDrawnChars));
       case Qt::FontRole:
         return FGrid->PrepareCanvas(Col, Row).Font;
       case Qt::ForegroundRole:
@@ -102,7 +82,7 @@ public:
     emit headerDataChanged(Qt::Horizontal, Col, Col);
   }
 
-  int DataRows() const { return static_cast<int>(FRows.size()); }
+  int DataRows() const { return FDataRows; }
 
   // Rows are added and removed, never reset, so that the heights the rows
   // already have stay with them.
@@ -110,27 +90,37 @@ public:
     const int Old = DataRows();
     if (Count > Old) {
       beginInsertRows(QModelIndex(), Old, Count - 1);
-      FRows.resize(Count);
+      FDataRows = Count;
       endInsertRows();
     } else if (Count < Old) {
       beginRemoveRows(QModelIndex(), Count, Old - 1);
-      FRows.resize(Count);
+      FDataRows = Count;
       endRemoveRows();
     }
   }
 
-  std::string_view Cell(int Col, int DataRow) const { return FRows[DataRow].Cell(Col); }
-
-  // Writes the given cells of one row; the others keep their text.
-  void SetCells(int DataRow, const std::array<std::optional<std::string_view>, TVardelGrid::ColCount>& New) {
-    TRow& R = FRows[DataRow];
-    std::array<std::string_view, TVardelGrid::ColCount> Cells;
-    const TRow Old = R;
-    for (int c = 0; c < TVardelGrid::ColCount; ++c) Cells[c] = New[c] ? *New[c] : Old.Cell(c);
-    R.Assign(Cells);
+  // The text of a data cell, at most MaxChars characters of it.
+  std::string Cell(int Col, int DataRow, std::size_t MaxChars) const {
+    const auto Written = FWritten.find({DataRow, Col});
+    if (Written != FWritten.end()) return Written->second.substr(0, MaxChars);
+    if (!FPoints || DataRow >= static_cast<int>(FPoints->size())) return {};
+    const int32_t Field = FieldOfColumn(Col);
+    const std::size_t Point = static_cast<std::size_t>(DataRow);
+    // The orders without a point id number their points 1, 2, 3, ...
+    if (Field == NumberColumn) return std::to_string(DataRow + 1);
+    std::string_view Text;
+    if (Field < 0 || !FPoints->Field(Point, Field, Text)) return {};
+    if (Col == 0) return UnquotedField(Text, MaxChars);
+    return std::string(Text.substr(0, MaxChars));
   }
 
-  void ClearAll() { std::fill(FRows.begin(), FRows.end(), TRow()); }
+  void SetCell(int Col, int DataRow, const std::string& Text) { FWritten[{DataRow, Col}] = Text; }
+
+  void Show(const TPointList* Points, int32_t DataOrder) {
+    FPoints = Points;
+    FWritten.clear();
+    if (!OrderLayout(DataOrder, FLayout)) FPoints = nullptr;
+  }
 
   void Changed(int FirstDataRow, int LastDataRow) {
     if (FirstDataRow > LastDataRow) return;
@@ -138,8 +128,28 @@ public:
   }
 
 private:
+  static constexpr int32_t NumberColumn = -2;
+
+  // The field of a point line that a column shows, NumberColumn for the
+  // point number, -1 for none: id (or number), latitude, longitude, height,
+  // N, H.
+  int32_t FieldOfColumn(int Col) const {
+    switch (Col) {
+      case 0: return FLayout.HasId() ? 0 : NumberColumn;
+      case 1: return FLayout.Latitude;
+      case 2: return FLayout.Longitude();
+      case 3: return FLayout.Height();
+      case 4: return FLayout.GeoidField();
+      case 5: return FLayout.HasHeight ? FLayout.OrthometricField() : -1;
+      default: return -1;
+    }
+  }
+
   TVardelGrid* FGrid;
-  std::vector<TRow> FRows;
+  int FDataRows;
+  const TPointList* FPoints = nullptr;
+  TOrderLayout FLayout;
+  std::map<std::pair<int, int>, std::string> FWritten;
   std::array<std::array<QString, TVardelGrid::ColCount>, TVardelGrid::FixedRows> FTitles;
 };
 
@@ -246,42 +256,14 @@ void TVardelGrid::WriteTitles() {
     for (int r = 0; r < FixedRows; ++r) FModel->SetTitle(c, r, QString::fromLatin1(Titles[c][r]));
 }
 
-void TVardelGrid::FillFromList(const std::vector<std::string>& Lines) {
-  SetRowCount(static_cast<int>(Lines.size()) + FixedRows);
-  std::string Number;
-  for (std::size_t k = 0; k < Lines.size(); ++k) {
-    const TFieldList F = SplitFields(Lines[k], ',');
-    const std::vector<std::string>& f = F.Fields();
-    const auto Field = [&f](std::size_t i) -> std::optional<std::string_view> {
-      if (i < f.size()) return std::string_view(f[i]);
-      return std::nullopt;
-    };
-    // The orders without a point id number their points 1, 2, 3, ...
-    Number = std::to_string(k + 1);
-    std::array<std::optional<std::string_view>, ColCount> Cells;
-    switch (DataOrder) {
-      case doNE:
-        Cells = {Number, F[0], F[1], std::nullopt, Field(2), std::nullopt};
-        break;
-      case doPNE:
-        Cells = {F[0], F[1], F[2], std::nullopt, Field(3), std::nullopt};
-        break;
-      case doPNEZ:
-        Cells = {F[0], F[1], F[2], F[3], Field(4), Field(5)};
-        break;
-      case doNEZ:
-        Cells = {Number, F[0], F[1], F[2], Field(3), Field(4)};
-        break;
-      default:
-        break;
-    }
-    FModel->SetCells(static_cast<int>(k), Cells);
-  }
+void TVardelGrid::FillFromList(const TPointList& Points) {
+  SetRowCount(static_cast<int>(Points.size()) + FixedRows);
+  FModel->Show(&Points, DataOrder);
   FModel->Changed(0, FModel->DataRows() - 1);
 }
 
 void TVardelGrid::ClearData() {
-  FModel->ClearAll();
+  FModel->Show(nullptr, DataOrder);
   FModel->Changed(0, FModel->DataRows() - 1);
   WriteTitles();
 }
@@ -310,7 +292,7 @@ void TVardelGrid::SetRowCount(int Rows) { FModel->SetDataRows(std::max(Rows, Fix
 
 QString TVardelGrid::Cells(int ACol, int ARow) const {
   if (ARow < FixedRows) return FModel->Title(ACol, ARow);
-  return CellText(FModel->Cell(ACol, ARow - FixedRows));
+  return CellText(FModel->Cell(ACol, ARow - FixedRows, std::string::npos));
 }
 
 void TVardelGrid::SetCells(int ACol, int ARow, const QString& Text) {
@@ -318,10 +300,7 @@ void TVardelGrid::SetCells(int ACol, int ARow, const QString& Text) {
     FModel->SetTitle(ACol, ARow, Text);
     return;
   }
-  const std::string Local = Text.toLocal8Bit().toStdString();
-  std::array<std::optional<std::string_view>, ColCount> Cells;
-  Cells[ACol] = Local;
-  FModel->SetCells(ARow - FixedRows, Cells);
+  FModel->SetCell(ACol, ARow - FixedRows, Text.toLocal8Bit().toStdString());
   FModel->Changed(ARow - FixedRows, ARow - FixedRows);
 }
 

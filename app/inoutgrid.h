@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/pointfiles.h"  // TDataOrder
+#include "app/pointlist.h"
 
 // How one cell is drawn.
 struct TCellStyle {
@@ -38,10 +38,15 @@ public:
 
   // The twelve title texts into rows 0 and 1.
   void WriteTitles();
-  // Row count := lines + 2; line k goes to row k + 2 by DataOrder.
-  void FillFromList(const std::vector<std::string>& Lines);
+  // Row count := points + 2; point k goes to row k + 2 by DataOrder. The
+  // grid shows the list itself, not a copy: it must live while the grid
+  // shows it, and a change to it shows after the next FillFromList.
+  void FillFromList(const TPointList& Points);
   // Empties every data cell (row count kept), then writes the titles again.
   void ClearData();
+  // At most this many characters of a cell are drawn (the cell keeps them
+  // all): a very long point id would otherwise stall every repaint.
+  static constexpr std::size_t MaxDrawnChars = 256;
   // The look of the cell in column ACol, row ARow.
   TCellStyle PrepareCanvas(int ACol, int ARow) const;
 

@@ -14,6 +14,7 @@
 #include "core/egm2008_full_grid.h"
 #include "core/errors.h"
 #include "core/f477.h"
+#include "mapview/mappaint.h"
 
 TfrmMain* frmMain = nullptr;
 
@@ -89,9 +90,7 @@ QToolButton* AddToolButton(QToolBar* Bar, const QIcon& Image, const QString& Hin
 // A map bitmap. QImage hands back a null image where the memory is not
 // there; the map must then count as missing, not draw into nothing.
 std::unique_ptr<QImage> NewBitmap(int Width, int Height) {
-  auto Bitmap = std::make_unique<QImage>(Width, Height, QImage::Format_RGB32);
-  if (Bitmap->isNull()) throw Exception("Out of memory");
-  return Bitmap;
+  return std::make_unique<QImage>(NewMapImage(Width, Height));
 }
 
 }  // namespace
@@ -319,6 +318,8 @@ void TfrmMain::ConnectHandlers() {
   connect(mnuFileSaveas, &QAction::triggered, this,
           [this] { RunHandler([this] { mnuFileSaveasClick(mnuFileSaveas); }); });
   connect(tbtSaveAs, &QToolButton::clicked, this, [this] { RunHandler([this] { tbtSaveAsClick(tbtSaveAs); }); });
+  connect(mnuHelpAbout, &QAction::triggered, this,
+          [this] { RunHandler([this] { mnuHelpAboutClick(mnuHelpAbout); }); });
 }
 
 // ---- Start-up and shut-down -----------------------------------------------

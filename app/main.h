@@ -3,7 +3,8 @@
 // point files, the points grid, the geoid map and the status bar. One class
 // spans several source files, one per subject: app/main.cpp (layout,
 // start-up, model choice, status bar, Exit), app/pointentry.cpp,
-// app/compute.cpp, app/pointfiles.cpp and mapview/*.cpp.
+// app/compute.cpp, app/pointfiles.cpp, mapview/*.cpp and about/about.cpp
+// (Help > About).
 //
 // Every handler is a plain member function; ConnectHandlers binds the
 // controls to them, each through RunHandler, so that an error leaving a
@@ -49,7 +50,7 @@ public:
   std::unique_ptr<TEGM96Undulation> FEGM96;     // null when its loading failed
   std::unique_ptr<TEGM2008FullGrid> FEGM2008;  // null when its loading failed
   TVardelGrid* FGrid = nullptr;                // child of pnlGrid
-  std::vector<std::string> FLines;             // the point list
+  TPointList FLines;                           // the point list
   int32_t FCurrentIndex = 0;
   int32_t FPointsLoaded = 0;
   int32_t FDataOrder = doNE;
@@ -224,6 +225,12 @@ public:
                       int32_t FirstRow, int32_t RowCount, int32_t FirstCol, int32_t ColCount);
   // Copies the border-free part of FGeoidBitmap onto the whole of FMapBitmap.
   void CopyMapFromGeoidImage();
+  // Copies the whole of FMapBitmap onto FBackBitmap: the clean background.
+  void CopyBackgroundFromMap();
+  // The map steps of the show handler: colour image, border cut, coastlines
+  // (a failure there is reported and the map goes on without them), clean
+  // background copy, legend; behind the splash window's progress texts.
+  void BuildMap();
 
   // ---- Map painting, graticule and marker --------------------------------
   // Draws marker and graticule into FMapBitmap, then stretches FSrcRect of
@@ -276,9 +283,6 @@ private:
   void DisableMissingCommands();
   // Makes FEGM96; leaves it null, with a message, when its files fail.
   void LoadEGM96();
-  // The map start-up of the show handler; the coastline step may fail on
-  // its own and leaves the colour map usable.
-  void BuildMap();
   bool FShown = false;
   // FMapBitmap and FBackBitmap hold the map: painting may use them.
   bool FMapBuilt = false;

@@ -2,6 +2,7 @@
 // and the shut-down in the reverse order.
 #include <QApplication>
 
+#include "about/about.h"
 #include "app/importformat.h"
 #include "app/main.h"
 #include "app/platform.h"
@@ -22,6 +23,7 @@ int main(int argc, char* argv[]) {
 
   new TfrmMain();  // sets frmMain; loads both models
   RunHandler([] { frmSpecFormat = new TfrmSpecFormat(); });
+  RunHandler([] { FrmAbout = new TFrmAbout(); });  // loads its textures
 
   frmMain->show();
   const int Result = QApplication::exec();
@@ -29,5 +31,6 @@ int main(int argc, char* argv[]) {
   RunHandler([] { FinalizeAppSettings(); });
   delete frmMain;
   delete frmSpecFormat;
+  delete FrmAbout;
   return Result;
 }

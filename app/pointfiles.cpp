@@ -2,74 +2,11 @@
 
 #include <QFile>
 #include <QSaveFile>
-#include <algorithm>
 
 #include "app/importformat.h"
 #include "app/main.h"
 
 namespace {
-
-// The field count of a line in each data order, and the first of its number
-// fields (the ones before it are the point id).
-struct TOrderLayout {
-  int32_t FieldCount;
-  int32_t FirstNumber;
-};
-
-bool LayoutOf(int32_t DataOrder, TOrderLayout& Layout) {
-  switch (DataOrder) {
-    case doNE: Layout = {2, 0}; return true;
-    case doPNE: Layout = {3, 1}; return true;
-    case doPNEZ: Layout = {4, 1}; return true;
-    case doNEZ: Layout = {3, 0}; return true;
-    default: return false;
-  }
-}
-
-bool IsBlank(char C) { return static_cast<unsigned char>(C) <= 32; }
-
-// Whether SplitFields with "," would cut the field or strip something from it.
-bool NeedsQuotes(const std::string& Field) {
-  if (!Field.empty() && Field.front() == '"') return true;
-  for (char C : Field)
-    if (C == ',' || IsBlank(C)) return true;
-  return false;
-}
-
-void AppendQuoted(std::string& Out, const std::string& Field) {
-  Out += '"';
-  for (char C : Field) {
-    if (C == '"') Out += '"';
-    Out += C;
-  }
-  Out += '"';
-}
-
-// A result line as the file holds it: its separators, then CR LF. Only the
-// commas between fields become tabs; a comma inside a quoted point id is part
-// of the id and goes out as it came in.
-void AppendResultLine(std::string& Out, const std::string& Line, bool Tabs) {
-  const size_t Start = Out.size();
-  Out += Line;
-  if (Tabs) {
-    bool FieldStart = true;
-    bool Quoted = false;
-    for (size_t k = Start; k < Out.size(); ++k) {
-      char& C = Out[k];
-      if (Quoted) {
-        if (C == '"' && k + 1 < Out.size() && Out[k + 1] == '"')
-          ++k;  // a doubled quote inside the id
-        else if (C == '"')
-          Quoted = false;
-        continue;
-      }
-      Quoted = FieldStart && C == '"';
-      FieldStart = C == ',';
-      if (FieldStart) C = '\t';
-    }
-  }
-  Out += "\r\n";
-}
 
 void WriteAll(QSaveFile& File, const std::string& Bytes) {
   if (File.write(Bytes.data(), static_cast<qint64>(Bytes.size())) != static_cast<qint64>(Bytes.size()))
@@ -77,51 +14,6 @@ void WriteAll(QSaveFile& File, const std::string& Bytes) {
 }
 
 }  // namespace
-
-std::string JoinPointFields(const TFieldList& Fields) {
-  std::string Joined;
-  for (int32_t i = 0; i < Fields.Count(); ++i) {
-    if (i > 0) Joined += ',';
-    const std::string& Field = Fields[i];
-    if (NeedsQuotes(Field))
-      AppendQuoted(Joined, Field);
-    else
-      Joined += Field;
-  }
-  return Joined;
-}
-
-bool TakePointLine(std::string_view Line, int32_t DataOrder, std::string& Joined) {
-  TOrderLayout Layout;
-  if (!LayoutOf(DataOrder, Layout)) return false;
-  const TFieldList Fields = SplitFields(Line, ',');
-  if (Fields.Count() != Layout.FieldCount) return false;
-  double Value;
-  for (int32_t i = Layout.FirstNumber; i < Layout.FieldCount; ++i)
-    if (!TryParseFloat(Fields[i], Value)) return false;
-  Joined = JoinPointFields(Fields);
-  return true;
-}
-
-TPointImport ImportPointText(std::string_view Text, int32_t DataOrder) {
-  TPointImport Result;
-  // One allocation for the list of a large file rather than a regrowth at
-  // every power of two.
-  Result.Lines.reserve(CountTextLines(Text));
-  int64_t LineNumber = 0;
-  std::string Joined;
-  TTextLines Lines(Text);
-  std::string_view Line;
-  while (Lines.Next(Line)) {
-    ++LineNumber;
-    if (TakePointLine(Line, DataOrder, Joined)) {
-      Result.Lines.push_back(std::move(Joined));
-    } else if (SplitFields(Line, ',').Count() > 0) {
-      if (Result.NotTaken++ == 0) Result.FirstNotTaken = LineNumber;
-    }
-  }
-  return Result;
-}
 
 TPointImport ImportPointFile(const QString& FileName, int32_t DataOrder) {
   QFile File(FileName);
@@ -132,15 +24,15 @@ TPointImport ImportPointFile(const QString& FileName, int32_t DataOrder) {
   return ImportPointText(std::string_view(Bytes.constData(), static_cast<size_t>(Bytes.size())), DataOrder);
 }
 
-void SaveResultFile(const QString& FileName, const TPointLines& Lines, bool Tabs) {
+void SaveResultFile(const QString& FileName, const TPointList& Points, bool Tabs) {
   // Lines go out in blocks so that a million points need no second copy of
   // the whole list in memory.
   constexpr size_t BlockBytes = 1 << 20;
   QSaveFile File(FileName);
   if (!File.open(QIODevice::WriteOnly)) throw EInOutError(File.errorString().toStdString());
   std::string Block;
-  for (const std::string& Line : Lines) {
-    AppendResultLine(Block, Line, Tabs);
+  for (std::size_t i = 0; i < Points.size(); ++i) {
+    AppendSavedLine(Block, Points, i, Tabs);
     if (Block.size() >= BlockBytes) {
       WriteAll(File, Block);
       Block.clear();
@@ -164,39 +56,38 @@ QString NotTakenMessage(const TPointImport& Import) {
 
 void TfrmMain::mnuFileOpenClick(QObject*) {
   // The decimal separator needs no setting here: the text facilities always
-  // read numbers with ".".
-  FLines.clear();
-  FFileValid = false;
+  // read numbers with ".". Until a file has given points, nothing changes:
+  // a cancelled dialog or a file without a usable point leaves the list,
+  // the grid, the edits and the status bar as they were.
   const QString FileName = ExecuteOpenDialog(dlgOpenFile);
   if (FileName.isEmpty()) return;
   frmSpecFormat->LoadPreview(FileName);
   frmSpecFormat->ShowModal();
-  if (!frmSpecFormat->Imported) {
-    FGrid->ClearData();
-    return;
-  }
+  if (!frmSpecFormat->Imported) return;
   const int32_t DataOrder = frmSpecFormat->DataOrder;
   TPointImport Import = ImportPointFile(FileName, DataOrder);
-  // A file without a single point changes nothing beyond the emptied list:
-  // the grid and the rest of the window keep what they show.
-  if (Import.Valid()) {
-    FLines = std::move(Import.Lines);
-    FFileValid = true;
-    FGrid->ClearData();
-    FHasResult = true;
-    FCurrentIndex = 0;
-    FGrid->DataOrder = DataOrder;
-    FDataOrder = DataOrder;
-    FGrid->FillFromList(FLines);
-    const TPoint2D First = ShowPoint(FDataOrder, 0);
-    // The marker goes to the point the edits now show, not to where an
-    // earlier Compute (or none) left it.
-    if (MapAvailable()) PlaceMarker(First.X, First.Y);
-    FPointsLoaded = 1;
-    cmdPrev->setEnabled(true);
-    cmdNext->setEnabled(true);
-    stbMain->SetPanelText(1, "Opened file : " + FileName);
+  if (!Import.Valid()) {
+    QString Message = "No point was found in file : " + FileName;
+    if (Import.NotTaken > 0) Message += "\n" + NotTakenMessage(Import);
+    ShowMessage(Message);
+    return;
   }
+  FLines = std::move(Import.Points);
+  FFileValid = true;
+  FGrid->ClearData();
+  FHasResult = true;
+  FCurrentIndex = 0;
+  FGrid->DataOrder = DataOrder;
+  FDataOrder = DataOrder;
+  FGrid->FillFromList(FLines);
+  const TPoint2D First = ShowPoint(FDataOrder, 0);
+  // The marker goes to the point the edits now show, not to where an
+  // earlier Compute (or none) left it.
+  if (MapAvailable()) PlaceMarker(First.X, First.Y);
+  FPointsLoaded = 1;
+  cmdPrev->setEnabled(true);
+  cmdNext->setEnabled(true);
+  stbMain->SetPanelText(1, "Opened file : " + FileName);
   if (Import.NotTaken > 0) ShowMessage(NotTakenMessage(Import));
 }
 

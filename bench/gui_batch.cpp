@@ -44,18 +44,17 @@ TfrmMain& Window() {
   return *W;
 }
 
-// A "P  N  E  Z" point list over the globe, as the import stores it.
-std::vector<std::string> PointList(int PointCount) {
+// A "P  N  E  Z" point list over the globe, as the import takes it.
+TPointList PointList(int PointCount) {
   std::mt19937_64 Random(96);
   std::uniform_real_distribution<double> Lat(-90.0, 90.0), Lon(-180.0, 360.0), Height(-50.0, 3000.0);
-  std::vector<std::string> Lines;
-  Lines.reserve(PointCount);
+  std::string Text;
   char Line[128];
   for (int i = 0; i < PointCount; ++i) {
-    std::snprintf(Line, sizeof Line, "P%06d,%.7f,%.7f,%.3f", i, Lat(Random), Lon(Random), Height(Random));
-    Lines.emplace_back(Line);
+    std::snprintf(Line, sizeof Line, "P%06d,%.7f,%.7f,%.3f\n", i, Lat(Random), Lon(Random), Height(Random));
+    Text += Line;
   }
-  return Lines;
+  return ImportPointText(Text, doPNEZ).Points;
 }
 
 void RunBatch(benchmark::State& State, int Model, int PointCount, double GoalSeconds) {
@@ -70,7 +69,7 @@ void RunBatch(benchmark::State& State, int Model, int PointCount, double GoalSec
   W.txtEllHi->setText("250");
   for (auto _ : State) {
     W.cmdComputeClick(W.cmdCompute);
-    benchmark::DoNotOptimize(W.FLines.back().data());
+    benchmark::DoNotOptimize(W.FLines.ResultText(PointCount - 1).data());
   }
   if (W.FLines.size() != static_cast<std::size_t>(PointCount) || W.FGrid->RowCount() != PointCount + 2)
     State.SkipWithError("the batch did not rewrite every point");

@@ -1,6 +1,7 @@
 // A million-point file through the point-file path without dialogs: import
-// ("P  N  E  Z"), Compute of every point with EGM2008 (20 x 20 spline on the
-// real grid) and tab-separated export. Goal: at most 3 s for all three.
+// ("P  N  E  Z") and grid fill, Compute of every point with EGM2008 (20 x 20
+// spline on the real grid) and tab-separated save. Goal: at most 1.2 s and
+// 320 MB for the whole path.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -11,10 +12,13 @@
 #include <cstdio>
 #include <memory>
 #include <random>
+#include <sys/resource.h>
 
 #include "app/importformat.h"
+#include "app/inoutgrid.h"
 #include "app/pointfiles.h"
 #include "core/egm2008_full_grid.h"
+#include "core/workers.h"
 
 namespace {
 
@@ -39,71 +43,86 @@ QString WritePointFile(const QTemporaryDir& Dir) {
   return Name;
 }
 
-// What Compute does to each line of a "P  N  E  Z" list: the point's own
-// fields, then N and H = h - N.
-void ComputeLines(TPointLines& Lines, TEGM2008FullGrid& Engine) {
-  Engine.UseBilinear = false;
-  for (std::string& Line : Lines) {
-    const TFieldList Fields = SplitFields(Line, ',');
-    const double Lat = ParseFloat(Fields[1]);
-    const double Lon = ParseFloat(Fields[2]);
-    const double Height = ParseFloat(Fields[3]);
-    Engine.Latitude = Lat * DegreesToRadians;
-    Engine.Longitude = Lon * DegreesToRadians;
-    Engine.Compute();
-    const double N = Engine.Undulation;
-    Line = JoinPointFields(TFieldList({Fields[0], Fields[1], Fields[2], Fields[3]}));
-    Line += ',';
-    Line += FormatFixed(N, 4, 8);
-    Line += ',';
-    Line += FormatFixed(Height - N, 3, 8);
-  }
+// Compute's batch over the point list in its three steps: the list's
+// coordinate arrays, N of every point on all cores with the spline, then N
+// and H stored in the list.
+void ComputePoints(TPointList& Points, const TEGM2008FullGrid& Engine) {
+  std::vector<double> N(Points.size());
+  const double* Lat = Points.Latitudes().data();
+  const double* Lon = Points.Longitudes().data();
+  RunInParts(Points.size(), 4096, [&](std::size_t Begin, std::size_t End) {
+    for (std::size_t i = Begin; i < End; ++i)
+      N[i] = Engine.UndulationAt(Lat[i] * DegreesToRadians, Lon[i] * DegreesToRadians, false);
+  });
+  Points.SetUndulations(N);
 }
 
 double SecondsSince(std::chrono::steady_clock::time_point Start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
 }
 
-void BM_MillionPoints_ImportComputeExport_Goal3s(benchmark::State& State) {
+QApplication& Application() {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  static int Argc = 1;
+  static char Name[] = "bench_gui_pointfiles";
+  static char* Argv[] = {Name, nullptr};
+  static QApplication Made(Argc, Argv);
+  return Made;
+}
+
+// The whole path without the preview: import, grid fill, Compute with
+// EGM2008 (grid refilled), tab-separated save. Peak memory is that of the
+// process, the EGM2008 grid (150 MB) included.
+void BM_MillionPoints_ImportComputeSave_Goal1_2s_320MB(benchmark::State& State) {
+  Application();
   static std::unique_ptr<TEGM2008FullGrid> Engine = std::make_unique<TEGM2008FullGrid>(
       std::string(ONDAVIS_DATA_DIR) + "geoids/Und_min2.5x2.5_egm2008_WGS84_TideFree_reformatted");
   QTemporaryDir Dir;
   const QString Input = WritePointFile(Dir);
   const QString Output = Dir.filePath("result.txt");
-  double Import = 0, Compute = 0, Export = 0;
+  TVardelGrid Grid(nullptr);
+  Grid.DataOrder = doPNEZ;
+  double Import = 0, Fill = 0, Compute = 0, Save = 0;
   for (auto _ : State) {
+    Grid.ClearData();
     auto Start = std::chrono::steady_clock::now();
     TPointImport Points = ImportPointFile(Input, doPNEZ);
     Import = SecondsSince(Start);
     Start = std::chrono::steady_clock::now();
-    ComputeLines(Points.Lines, *Engine);
+    Grid.FillFromList(Points.Points);
+    Fill = SecondsSince(Start);
+    Start = std::chrono::steady_clock::now();
+    ComputePoints(Points.Points, *Engine);
+    Grid.FillFromList(Points.Points);
     Compute = SecondsSince(Start);
     Start = std::chrono::steady_clock::now();
-    SaveResultFile(Output, Points.Lines, true);
-    Export = SecondsSince(Start);
-    if (Points.Lines.size() != static_cast<size_t>(PointCount)) State.SkipWithError("points lost in the import");
+    SaveResultFile(Output, Points.Points, true);
+    Save = SecondsSince(Start);
+    if (Points.Points.size() != static_cast<size_t>(PointCount)) State.SkipWithError("points lost in the import");
+    Grid.ClearData();
   }
+  rusage Usage;
+  getrusage(RUSAGE_SELF, &Usage);
   State.counters["import_s"] = Import;
+  State.counters["grid_fill_s"] = Fill;
   State.counters["compute_s"] = Compute;
-  State.counters["export_s"] = Export;
-  State.counters["total_s"] = Import + Compute + Export;
-  State.counters["goal_s"] = 3.0;
+  State.counters["save_s"] = Save;
+  State.counters["total_s"] = Import + Fill + Compute + Save;
+  State.counters["goal_s"] = 1.2;
+  State.counters["peak_MB"] = static_cast<double>(Usage.ru_maxrss) / 1024.0;
+  State.counters["goal_MB"] = 320;
 }
 
 }  // namespace
 
-BENCHMARK(BM_MillionPoints_ImportComputeExport_Goal3s)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MillionPoints_ImportComputeSave_Goal1_2s_320MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 namespace {
 
 // The import-format dialog's preview of the same million-line file, loaded
 // and shown. No goal: it measures what the whole-file preview costs.
 void BM_MillionLinePreview(benchmark::State& State) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static int Argc = 1;
-  static char Name[] = "bench_gui_pointfiles";
-  static char* Argv[] = {Name, nullptr};
-  static QApplication Application(Argc, Argv);
+  Application();
   QTemporaryDir Dir;
   const QString Input = WritePointFile(Dir);
   TfrmSpecFormat Dialog;

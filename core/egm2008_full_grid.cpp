@@ -172,19 +172,6 @@ int32_t WindowStart(double t, int32_t s, int32_t Count) {
   return std::clamp(First, 0, Count - s);
 }
 
-// Sum over the s x s window of WeightsY[i] WeightsX[j] node(i, j), in the
-// order of Egm2008WindowSum: the weights of each row are added into the
-// column sums row by row, in the order the rows arrive from memory; the
-// weighted column sums are then added in four partial sums.
-double WeightedWindowSum(const float* const* Rows, int32_t s, const double* WeightsY, const double* WeightsX) {
-  double Columns[TEGM2008GeoidGrid::WindowCapacity] = {};
-  for (int32_t i = 0; i < s; ++i)
-    for (int32_t j = 0; j < s; ++j) Columns[j] += WeightsY[i] * Rows[i][j];
-  double Sums[4] = {};
-  for (int32_t j = 0; j < s; ++j) Sums[j % 4] += WeightsX[j] * Columns[j];
-  return (Sums[0] + Sums[1]) + (Sums[2] + Sums[3]);
-}
-
 static_assert(Egm2008WindowSum::Size == TEGM2008GeoidGrid::WindowCapacity);
 const Egm2008WindowSum::TKernel FullWindowSum = Egm2008WindowSum::Best();
 
@@ -208,16 +195,16 @@ int32_t TEGM2008FullGrid::SplineAt(int32_t Window, double Lat, double Lon, doubl
   const int32_t r0 = WindowStart(u, s, NRows);
   const int32_t c0 = WindowStart(v, s, NCols);
   // The window's rows lie far apart in memory: ask for all of them before
-  // waiting on the first.
+  // waiting on the first. A row of s values spans at most 4 s <= 80 bytes,
+  // and every 64-byte line of it holds its first, middle or last value.
   std::array<const float*, W> Rows;
   for (int32_t i = 0; i < s; ++i) {
     Rows[i] = &Data[static_cast<std::size_t>((NRows - 1 - (r0 + i)) * NCols + c0)];
-    for (int32_t j = 0; j < s; j += 16) __builtin_prefetch(Rows[i] + j);  // a cache line holds 16
+    __builtin_prefetch(Rows[i]);
+    __builtin_prefetch(Rows[i] + s / 2);
     __builtin_prefetch(Rows[i] + s - 1);
   }
-  double WeightsX[W], WeightsY[W];
-  SplineWeights(s, v - c0, WeightsX);
-  SplineWeights(s, u - r0, WeightsY);
-  N = s == W ? FullWindowSum(Rows.data(), WeightsY, WeightsX) : WeightedWindowSum(Rows.data(), s, WeightsY, WeightsX);
+  const Egm2008WindowSum::TSplinePlace X = SplinePlace(s, v - c0), Y = SplinePlace(s, u - r0);
+  N = s == W ? FullWindowSum(Rows.data(), Y, X) : Egm2008WindowSum::Generic(Rows.data(), s, Y, X);
   return 0;
 }

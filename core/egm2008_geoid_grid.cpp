@@ -57,13 +57,17 @@ constexpr void SolveSplines(int32_t NPoints, int32_t Lanes, const double* Y, dou
     for (int32_t i = 0; i < Lanes; ++i) R[m * Lanes + i] = q[m] * R[(m + 1) * Lanes + i] + R[m * Lanes + i];
 }
 
-// UnitResponses[s][k * C + m], C the window capacity: second derivative k of the
-// s-point spline whose only non-zero value is Y[m] = 1. The spline is linear
-// in its values, so these turn any spline into a weighted sum of its values.
+// UnitResponses[s][k * C + m], C the window capacity: second derivative k of
+// the s-point spline whose only non-zero value is Y[m] = 1. The spline is
+// linear in its values, so these turn any spline into a weighted sum of its
+// values. Units[k * C + m] is value m of the unit vector k.
 constexpr int32_t C = TEGM2008GeoidGrid::WindowCapacity;
+constexpr auto Units = [] {
+  std::array<double, C * C> U{};
+  for (int32_t m = 0; m < C; ++m) U[m * C + m] = 1;
+  return U;
+}();
 constexpr auto UnitResponses = [] {
-  std::array<double, C * C> Units{};
-  for (int32_t m = 0; m < C; ++m) Units[m * C + m] = 1;
   std::array<std::array<double, C * C>, C + 1> R{};
   for (int32_t s = 3; s <= C; ++s) SolveSplines(s, C, Units.data(), R[s].data());
   return R;
@@ -138,11 +142,11 @@ double TEGM2008GeoidGrid::NormalizeLongitude(double Lon) {
   return Lon;
 }
 
-// The weights come from spline's three formulas, regrouped by the values and
-// second derivatives that they take; each second derivative is in turn a fixed combination of
-// the values (the spline's response to a single unit value), found once by
-// solving the splines of the unit values.
-void TEGM2008GeoidGrid::SplineWeights(int32_t NPoints, double X, double* W) {
+// The place comes from spline's three formulas, regrouped by the values and
+// second derivatives that they take; each second derivative is in turn a
+// fixed combination of the values (the spline's response to a single unit
+// value), found once by solving the splines of the unit values.
+Egm2008WindowSum::TSplinePlace TEGM2008GeoidGrid::SplinePlace(int32_t NPoints, double X) {
   constexpr double Sixth = 1.0 / 6, Third = 1.0 / 3;
   const double XN = NPoints - 1;
   // The value is a Y[J] + b Y[J+1] + c R[J] + d R[J+1].
@@ -163,11 +167,9 @@ void TEGM2008GeoidGrid::SplineWeights(int32_t NPoints, double X, double* W) {
     c = (D2 * 0.5 - (D2 * D) * Sixth) - D * Third;
     d = (D2 * D) * Sixth - D * Sixth;
   }
-  const double* RJ = UnitResponses[NPoints].data() + J * C;
-  const double* RK = RJ + C;
-  for (int32_t m = 0; m < C; ++m) W[m] = c * RJ[m] + d * RK[m];
-  W[J] += a;
-  W[J + 1] += b;
+  const double* Unit = Units.data() + J * C;
+  const double* Curvature = UnitResponses[NPoints].data() + J * C;
+  return {Unit, Unit + C, Curvature, Curvature + C, a, b, c, d};
 }
 
 int32_t TEGM2008GeoidGrid::InitSpline(int32_t NPoints, TDoubleArray Y, TDoubleArray R) const {

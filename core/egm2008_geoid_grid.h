@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "core/egm2008_window_sum.h"
+
 // Raw bytes of the grid file, in file (big-endian) order until swapped.
 using TByteArray = std::vector<uint8_t>;
 // A view of the caller's work array: the spline routines write into the
@@ -90,10 +92,9 @@ protected:
   // that is not finite comes back as NaN.
   static double NormalizeLongitude(double Lon);
   static void SwapBytes(uint8_t* Bytes, uint32_t ElemSize, uint32_t ElemCount);
-  // Weights W[0..NPoints-1] of the values in the spline through (m, Y[m]) at
-  // X: spline(NPoints, X, Y, R) is the sum of W[m] Y[m], up to rounding, for
-  // every Y, and exactly Y[J] at a whole X = J from 0 to NPoints - 1.
-  // W holds WindowCapacity weights, those from NPoints on 0.
-  // 3 <= NPoints <= WindowCapacity, X a number.
-  static void SplineWeights(int32_t NPoints, double X, double* W);
+  // Where X lies for the spline through (m, Y[m]), m from 0 to NPoints - 1:
+  // the sum of W[m] Y[m] with the place's weights W is spline(NPoints, X, Y, R)
+  // up to rounding, for every Y, and exactly Y[J] at a whole X = J from 0 to
+  // NPoints - 1. 3 <= NPoints <= WindowCapacity, X a number.
+  static Egm2008WindowSum::TSplinePlace SplinePlace(int32_t NPoints, double X);
 };

@@ -36,17 +36,18 @@ constexpr TZonalTerm ZonalTerms[] = {
 
 constexpr double DegreesPerRadian = 57.29577951308232;
 constexpr double HalfPi = 1.5707963267948966;
-// WGS 84: semi-major axis (m), first eccentricity squared and 1 - e^2 as
-// separately rounded constants, equatorial normal gravity (m/s^2) and the
-// constant of Somigliana's formula; GM (m^3/s^2).
-constexpr double SemiMajorAxis = 6378137;
+// WGS 84: first eccentricity squared and 1 - e^2 as separately rounded
+// constants, equatorial normal gravity (m/s^2) and the constant of
+// Somigliana's formula. The numbers that the lane kernels share with the
+// engine are in f477_lanes.h.
+using EGM96Model::GM;
+using EGM96Model::SemiMajorAxis;
+using EGM96Model::ZeroDegreeTerm;
 constexpr double EccentricitySquared = 0.00669437999013;
 constexpr double OneMinusEccentricitySquared = 0.99330562000987;
 constexpr double EquatorialGravity = 9.7803253359;
 constexpr double NormalGravityConstant = 0.00193185265246;
-constexpr double GM = 3.986004418e14;
-// The model's zero-degree term (m), subtracted from every undulation.
-constexpr double ZeroDegreeTerm = 0.53;
+static_assert(EGM96Model::NMax == TEGM96Undulation::NMax);
 
 std::string InOutErrorText(int Error) {
   switch (Error) {

@@ -6,6 +6,15 @@
 // the rest. Each kernel lives in a translation unit of its own, built with
 // its instruction set, and is called only when the processor runs it.
 #include <cstddef>
+#include <cstdint>
+
+// The model's numbers that the engine and the kernels share.
+namespace EGM96Model {
+constexpr int32_t NMax = 360;              // maximum degree and order
+constexpr double SemiMajorAxis = 6378137;  // of WGS 84 (m)
+constexpr double GM = 3.986004418e14;      // m^3/s^2
+constexpr double ZeroDegreeTerm = 0.53;    // subtracted from every N (m)
+}  // namespace EGM96Model
 
 // The engine's data that the kernels read. The coefficient arrays are the
 // engine's packed arrays (entry 0 unused); the tables hold sqrt(i) and

@@ -14,11 +14,11 @@
 
 namespace {
 
-constexpr int32_t NMax = 360;
+using EGM96Model::GM;
+using EGM96Model::NMax;
+using EGM96Model::SemiMajorAxis;
+using EGM96Model::ZeroDegreeTerm;
 constexpr int32_t NPacked = (NMax + 1) * (NMax + 2) / 2;
-constexpr double SemiMajorAxis = 6378137;
-constexpr double GM = 3.986004418e14;
-constexpr double ZeroDegreeTerm = 0.53;
 
 constexpr int32_t PackedIndex(int32_t n, int32_t m) { return n * (n + 1) / 2 + m + 1; }
 static_assert(PackedIndex(NMax, NMax) == NPacked);
@@ -32,17 +32,8 @@ template <typename V>
 struct TLanes {
   static constexpr std::size_t LaneCount = sizeof(V) / sizeof(double);
 
-  static V Load(const double* From) {
-    V To;
-    std::memcpy(&To, From, sizeof To);
-    return To;
-  }
+  static void Load(V& To, const double* From) { std::memcpy(&To, From, sizeof To); }
   static void Store(double* To, const V& From) { std::memcpy(To, &From, sizeof From); }
-  static V Splat(double Value) {
-    V To;
-    for (std::size_t j = 0; j < LaneCount; ++j) To[j] = Value;
-    return To;
-  }
 
   // The orders are taken in tiles of TileOrders: for every degree, a tile's
   // orders are added to the degree's sums one after another in ascending
@@ -67,10 +58,10 @@ struct TLanes {
 
   // The sectoral values, sqrt(2i-1) cos theta and the multiples of the
   // longitude, as LegendreFunctions and SinCosMLambda form them.
-  void Prepare(V CosTheta, V SinTheta, V SinLon, V CosLon) {
+  void Prepare(const V& CosTheta, const V& SinTheta, const V& SinLon, const V& CosLon) {
     const double* SqrtN = D.SqrtN;
     const double* InvSqrtN = D.InvSqrtN;
-    W.SectoralP[1] = Splat(1);
+    W.SectoralP[1] = V{} + 1.0;
     W.SectoralP[2] = SinTheta * SqrtN[3];
     for (int32_t j = 3; j <= NMax + 1; ++j) {
       int32_t d = j - 1;
@@ -96,7 +87,7 @@ struct TLanes {
 
   // Adds the term of degree n, order m with Legendre value P to the degree's
   // sums; order 0 starts them.
-  void AddTerm(int32_t n, int32_t m, V P) {
+  void AddTerm(int32_t n, int32_t m, const V& P) {
     const int32_t k = PackedIndex(n, m);
     if (m == 0) {
       W.DegreeSum[n] = P * D.PotentialC[k];
@@ -196,15 +187,15 @@ struct TLanes {
   }
 
   // N of the group: the sums over all orders, then ComputeUndulation's end.
-  V Undulation(V SinLon, V CosLon, V Gamma, V R) {
+  void Undulation(const V& SinLon, const V& CosLon, const V& Gamma, const V& R, V& N) {
     for (int32_t M0 = 0; M0 <= NMax; M0 += TileOrders) {
       const int32_t MEnd = M0 + TileOrders - 1 < NMax ? M0 + TileOrders - 1 : NMax;
       SumTile(M0, MEnd);
     }
     const V AR = SemiMajorAxis / R;
     V ARN = AR;
-    V A = Splat(0);
-    V AC = Splat(0);
+    V A = V{};
+    V AC = V{};
     for (int32_t n = 2; n <= NMax; ++n) {
       ARN = ARN * AR;
       AC = AC + W.DegreeSumC[n];
@@ -215,7 +206,7 @@ struct TLanes {
     const int32_t k00 = PackedIndex(0, 0), k10 = PackedIndex(1, 0), k11 = PackedIndex(1, 1);
     AC = P11 * (D.CorrectionS[k11] * SinLon + D.CorrectionC[k11] * CosLon) +
          (P10 * D.CorrectionC[k10] + (AC + D.CorrectionC[k00]));
-    return (AC / 100 + A * GM / (Gamma * R)) - ZeroDegreeTerm;
+    N = (AC / 100 + A * GM / (Gamma * R)) - ZeroDegreeTerm;
   }
 
   static void Synthesise(const TEGM96LaneData& Data, const TEGM96LanePoints& Points, double* N,
@@ -223,9 +214,16 @@ struct TLanes {
     TWork* Work = new TWork;
     TLanes Group{Data, *Work};
     for (std::size_t i = 0; i + LaneCount <= Count; i += LaneCount) {
-      const V SinLon = Load(Points.SinLon + i), CosLon = Load(Points.CosLon + i);
-      Group.Prepare(Load(Points.CosTheta + i), Load(Points.SinTheta + i), SinLon, CosLon);
-      Store(N + i, Group.Undulation(SinLon, CosLon, Load(Points.Gamma + i), Load(Points.R + i)));
+      V CosTheta, SinTheta, SinLon, CosLon, Gamma, R, Result;
+      Load(CosTheta, Points.CosTheta + i);
+      Load(SinTheta, Points.SinTheta + i);
+      Load(SinLon, Points.SinLon + i);
+      Load(CosLon, Points.CosLon + i);
+      Load(Gamma, Points.Gamma + i);
+      Load(R, Points.R + i);
+      Group.Prepare(CosTheta, SinTheta, SinLon, CosLon);
+      Group.Undulation(SinLon, CosLon, Gamma, R, Result);
+      Store(N + i, Result);
     }
     delete Work;
   }

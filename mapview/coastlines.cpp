@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "mapview/mapview.h"
+#include "mapview/widelines.h"
 
 namespace {
 
@@ -80,16 +81,11 @@ int32_t CoastlinePenWidth(double Scale) {
 
 void DrawCoastlinesOn(QImage& Bitmap, double Scale, const std::vector<TPolygonArray>& Lines,
                       int32_t MapWidth, int32_t MapHeight) {
-  QPainter Canvas(&Bitmap);
-  QPen Pen(Qt::black);
-  Pen.setWidth(CoastlinePenWidth(Scale));
-  Pen.setCapStyle(Qt::RoundCap);
-  Pen.setJoinStyle(Qt::RoundJoin);
-  Canvas.setPen(Pen);
+  TWideLines Coast(Bitmap.width(), Bitmap.height(), CoastlinePenWidth(Scale));
   const int64_t BreakDistance = Bitmap.width() / 4;
   std::vector<QPoint> Run;
   const auto DrawRun = [&] {
-    if (Run.size() >= 2) Canvas.drawPolyline(Run.data(), static_cast<int>(Run.size()));
+    if (Run.size() >= 2) Coast.AddPolyline(Run.data(), Run.size());
     Run.clear();
   };
   for (const TPolygonArray& Polyline : Lines) {
@@ -101,4 +97,5 @@ void DrawCoastlinesOn(QImage& Bitmap, double Scale, const std::vector<TPolygonAr
     }
     DrawRun();
   }
+  Coast.Fill(Bitmap, qRgb(0, 0, 0));
 }

@@ -13,11 +13,15 @@ int Adjust(double Color, double Factor) {
 
 }  // namespace
 
-void ValueToRGB(double Value, uint8_t& R, uint8_t& G, uint8_t& B) {
+double ValueToWavelength(double Value) {
   double W = Value * 280 + 430;
   if (W < 430) W = 430;
   if (W > 710) W = 710;
-  WavelengthToRGB(W, R, G, B);
+  return W;
+}
+
+void ValueToRGB(double Value, uint8_t& R, uint8_t& G, uint8_t& B) {
+  WavelengthToRGB(ValueToWavelength(Value), R, G, B);
 }
 
 void WavelengthToRGB(double Wavelength, uint8_t& R, uint8_t& G, uint8_t& B) {

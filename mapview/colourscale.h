@@ -9,6 +9,10 @@
 // the colour of the nearer end (a value that is no number gives black).
 void ValueToRGB(double Value, uint8_t& R, uint8_t& G, uint8_t& B);
 
+// The wavelength (nm) that ValueToRGB gives Value: 430 + 280 x Value, kept
+// within 430..710.
+double ValueToWavelength(double Value);
+
 // Colour of light of Wavelength nanometres; black outside 380..780 nm. The
 // ranges are chosen by the wavelength's integer part, the intensities by the
 // wavelength itself, so the colour steps at some whole wavelengths.

@@ -1,12 +1,12 @@
 #include "mapview/geoidimage.h"
 
-#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
 #include <vector>
 
 #include "core/errors.h"
+#include "core/workers.h"
 #include "mapview/colourscale.h"
 
 uint32_t GeoidPixel(float Value, double MinN, double MaxN) {
@@ -17,50 +17,96 @@ uint32_t GeoidPixel(float Value, double MinN, double MaxN) {
 
 namespace {
 
-// The grid's tens of millions of values hold far fewer distinct numbers
-// (NGA writes them to the millimetre), and neighbours are close, so the
-// ramp is evaluated once per distinct value: a table with a slot for every
-// 1/1024 metre of the scale remembers the last value seen there and its
-// colour. A slot answers only for the very value (bit for bit) it holds,
-// so every pixel is exactly GeoidPixel of its value; a value that meets
-// another in its slot is simply evaluated again.
-class TColourCache {
+// Floats as unsigned keys in the order of their values (-0 just below +0);
+// not-a-number falls outside -inf..+inf.
+uint32_t OrderKey(float Value) {
+  const uint32_t Bits = std::bit_cast<uint32_t>(Value);
+  // All bits flipped for a negative value, only the sign for the others.
+  return Bits ^ (static_cast<uint32_t>(static_cast<int32_t>(Bits) >> 31) | 0x80000000u);
+}
+
+float FromOrderKey(uint32_t Key) {
+  return std::bit_cast<float>((Key & 0x80000000u) ? (Key & 0x7FFFFFFFu) : ~Key);
+}
+
+// The ramp as a step function of the grid value. The grid's 37.6 million
+// values are nearly all distinct, but the ramp takes only about a thousand
+// colours: each range of whole wavelengths has its own formulas, and there
+// every channel moves one way as the value grows (the value, the
+// wavelength and each formula are monotonic, even as rounded), so a colour
+// once left is never met again within the range. Each run of values of
+// one colour and one whole wavelength is found by bisection over the
+// floats, with the per-value ramp itself deciding, and a value's colour is
+// then its run's: the same bits as GeoidPixel for every value.
+class TRampSteps {
 public:
-  TColourCache(double MinN, double MaxN) : FMinN(MinN), FMaxN(MaxN) {
-    const double Span = MaxN - MinN;
-    const double Slots = std::isfinite(Span) && Span > 0 ? std::min(Span * SlotsPerMetre, double{1 << 22}) : 0;
-    FSlots.resize(static_cast<std::size_t>(Slots) + 1);
-    // Every slot starts with a real pair: a not-a-number pattern and its
-    // (black) colour, so no initial state can answer wrongly.
-    const float Empty = std::bit_cast<float>(0xFFFFFFFFu);
-    const uint32_t EmptyColour = GeoidPixel(Empty, MinN, MaxN);
-    for (TSlot& Slot : FSlots) Slot = {0xFFFFFFFFu, EmptyColour};
+  TRampSteps(double MinN, double MaxN) : FMinN(MinN), FMaxN(MaxN) {
+    FindRuns();
+    IndexRuns();
   }
 
-  uint32_t Colour(float Value) {
-    TSlot& Slot = FSlots[SlotOf(Value)];
-    const uint32_t Bits = std::bit_cast<uint32_t>(Value);
-    if (Slot.Bits != Bits) Slot = {Bits, GeoidPixel(Value, FMinN, FMaxN)};
-    return Slot.Colour;
+  uint32_t Colour(float Value) const {
+    const uint32_t Key = OrderKey(Value);
+    if (Key < FFirstKey || Key > FLastKey) return GeoidPixel(Value, FMinN, FMaxN);  // no number
+    std::size_t Run = FBucketRun[Key >> BucketShift];
+    while (Run + 1 < FRunKey.size() && Key >= FRunKey[Run + 1]) ++Run;
+    return FRunColour[Run];
   }
 
 private:
-  static constexpr double SlotsPerMetre = 1024;
-  struct TSlot {
-    uint32_t Bits;
-    uint32_t Colour;
-  };
+  static constexpr int BucketShift = 12;  // 2^20 buckets over all floats
 
-  std::size_t SlotOf(float Value) const {
-    const double Position = (static_cast<double>(Value) - FMinN) * SlotsPerMetre;
-    // Not-a-number and the values beyond either end go to the end slots.
-    if (!(Position > 0)) return 0;
-    const double Last = static_cast<double>(FSlots.size() - 1);
-    return Position < Last ? static_cast<std::size_t>(Position) : FSlots.size() - 1;
+  double WholeWavelength(uint32_t Key) const {
+    return std::trunc(ValueToWavelength((static_cast<double>(FromOrderKey(Key)) - FMinN) / (FMaxN - FMinN)));
+  }
+
+  // The runs from -inf to +inf: each starts where the colour or the whole
+  // wavelength of the one before changes.
+  void FindRuns() {
+    FFirstKey = OrderKey(-std::numeric_limits<float>::infinity());
+    FLastKey = OrderKey(std::numeric_limits<float>::infinity());
+    uint64_t Start = FFirstKey;
+    while (Start <= FLastKey) {
+      const uint32_t Key = static_cast<uint32_t>(Start);
+      const uint32_t Colour = GeoidPixel(FromOrderKey(Key), FMinN, FMaxN);
+      const double Whole = WholeWavelength(Key);
+      const auto Left = [&](uint32_t Other) {
+        return WholeWavelength(Other) != Whole || GeoidPixel(FromOrderKey(Other), FMinN, FMaxN) != Colour;
+      };
+      FRunKey.push_back(Key);
+      FRunColour.push_back(Colour);
+      // The first key past Start at which the run has been left.
+      uint64_t Low = Start, High = uint64_t{FLastKey} + 1;
+      if (Left(FLastKey)) {
+        High = FLastKey;
+        while (High - Low > 1) {
+          const uint64_t Middle = Low + (High - Low) / 2;
+          if (Left(static_cast<uint32_t>(Middle)))
+            High = Middle;
+          else
+            Low = Middle;
+        }
+      }
+      Start = High;
+    }
+  }
+
+  // Every bucket of keys points at the run that holds its first key.
+  void IndexRuns() {
+    FBucketRun.resize(std::size_t{1} << (32 - BucketShift));
+    std::size_t Run = 0;
+    for (std::size_t Bucket = 0; Bucket < FBucketRun.size(); ++Bucket) {
+      const uint64_t FirstKey = uint64_t{Bucket} << BucketShift;
+      while (Run + 1 < FRunKey.size() && FirstKey >= FRunKey[Run + 1]) ++Run;
+      FBucketRun[Bucket] = static_cast<uint32_t>(Run);
+    }
   }
 
   double FMinN, FMaxN;
-  std::vector<TSlot> FSlots;
+  uint32_t FFirstKey = 0, FLastKey = 0;
+  std::vector<uint32_t> FRunKey;     // first key of each run, ascending
+  std::vector<uint32_t> FRunColour;  // its colour
+  std::vector<uint32_t> FBucketRun;
 };
 
 }  // namespace
@@ -77,10 +123,17 @@ void PaintGeoidImage(QImage& Bitmap, double MinN, double MaxN, const float* Valu
     Bitmap = QImage(ColCount, RowCount, QImage::Format_RGB32);
     if (Bitmap.isNull() && ColCount > 0 && RowCount > 0) throw Exception("Out of memory");
   }
-  TColourCache Cache(MinN, MaxN);
-  for (int32_t y = 0; y < RowCount; ++y) {
-    const float* Row = Values + static_cast<std::size_t>(FirstRow + y) * static_cast<std::size_t>(RowLength) + FirstCol;
-    auto* Pixels = reinterpret_cast<uint32_t*>(Bitmap.scanLine(y));
-    for (int32_t x = 0; x < ColCount; ++x) Pixels[x] = Cache.Colour(Row[x]);
-  }
+  const TRampSteps Ramp(MinN, MaxN);
+  // Rows are independent: parts of them go to worker threads, each writing
+  // only its own rows, all joined before the image is used. The image is
+  // detached here, once, not by every thread.
+  uchar* const Bits = Bitmap.bits();
+  const auto Stride = static_cast<std::size_t>(Bitmap.bytesPerLine());
+  RunInParts(static_cast<std::size_t>(RowCount), 64, [&](std::size_t From, std::size_t To) {
+    for (std::size_t y = From; y < To; ++y) {
+      const float* Row = Values + (FirstRow + y) * static_cast<std::size_t>(RowLength) + FirstCol;
+      auto* Pixels = reinterpret_cast<uint32_t*>(Bits + y * Stride);
+      for (int32_t x = 0; x < ColCount; ++x) Pixels[x] = Ramp.Colour(Row[x]);
+    }
+  });
 }

@@ -47,11 +47,10 @@ void TfrmMain::DrawGeoidImage(QImage& Bitmap, double MinN, double MaxN, const TF
 
 void TfrmMain::CopyMapFromGeoidImage() {
   const int32_t Border = FEGM2008->NBuffer;
-  QPainter Canvas(FMapBitmap.get());
-  Canvas.setCompositionMode(QPainter::CompositionMode_Source);
-  Canvas.drawImage(QPoint(0, 0), *FGeoidBitmap,
-                   QRect(Border, Border, FEGM2008->NLon, FEGM2008->NLat));
+  CopyImageRect(*FMapBitmap, *FGeoidBitmap, QRect(Border, Border, FEGM2008->NLon, FEGM2008->NLat));
 }
+
+void TfrmMain::CopyBackgroundFromMap() { CopyImageRect(*FBackBitmap, *FMapBitmap, FMapBitmap->rect()); }
 
 // The start-up build of the map, behind the splash window's progress texts.
 // The colour image comes first; a coastline file that is missing or holds a
@@ -71,11 +70,7 @@ void TfrmMain::BuildMap() {
     }
     DrawCoastlines(*FMapBitmap, FView.ScaleX, FCoastlines);
   });
-  {
-    QPainter Canvas(FBackBitmap.get());
-    Canvas.setCompositionMode(QPainter::CompositionMode_Source);
-    Canvas.drawImage(0, 0, *FMapBitmap);
-  }
+  CopyBackgroundFromMap();
   FMapBuilt = true;
   DrawScaleBar();
 }

@@ -3,7 +3,12 @@
 #include <QPen>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <sys/mman.h>
 
+#include "core/errors.h"
+#include "core/workers.h"
 #include "mapview/colourscale.h"
 
 namespace {
@@ -64,7 +69,7 @@ TMarkerShape MarkerShape(double Scale) {
   Shape.PenWidth = TruncatedQuotient(60, Scale);
   // 20 pixels cover half the pen down to the whole-world scale; coarser
   // views have wider pens, and the erase must still take the whole cross.
-  Shape.Margin = std::max<int64_t>(20, Shape.PenWidth / 2 + 2);
+  Shape.Margin = std::max<int64_t>(20, Shape.PenWidth / 2 + 1);
   return Shape;
 }
 
@@ -132,4 +137,38 @@ QImage ScaleBarImage(int32_t Width, int32_t Height) {
   // A tick leaves its end point, the bottom row, unpainted.
   for (int32_t i = 1; i <= 9; ++i) Canvas.drawLine(i * Step, 0, i * Step, Height - 2);
   return Bar;
+}
+
+QImage NewMapImage(int32_t Width, int32_t Height) {
+  constexpr std::size_t LargePage = std::size_t{2} << 20;
+  if (Width <= 0 || Height <= 0) throw Exception("Out of memory");
+  const std::size_t Stride = static_cast<std::size_t>(Width) * 4;
+  const std::size_t Bytes = (Stride * static_cast<std::size_t>(Height) + LargePage - 1) / LargePage * LargePage;
+  void* Memory = std::aligned_alloc(LargePage, Bytes);
+  if (!Memory) throw Exception("Out of memory");
+  madvise(Memory, Bytes, MADV_HUGEPAGE);  // only advice: small pages serve as well
+  QImage Image(static_cast<uchar*>(Memory), Width, Height, static_cast<qsizetype>(Stride),
+               QImage::Format_RGB32, [](void* Data) { std::free(Data); }, Memory);
+  if (Image.isNull()) {
+    std::free(Memory);
+    throw Exception("Out of memory");
+  }
+  return Image;
+}
+
+void CopyImageRect(QImage& Target, const QImage& Source, const QRect& SourceRect) {
+  const QRect Rect = SourceRect.intersected(Source.rect()).intersected(Target.rect().translated(SourceRect.topLeft()));
+  if (Rect.isEmpty()) return;
+  // The target is detached here, once, not by every thread.
+  uchar* const To = Target.bits();
+  const uchar* const From = Source.constBits();
+  const auto ToStride = static_cast<std::size_t>(Target.bytesPerLine());
+  const auto FromStride = static_cast<std::size_t>(Source.bytesPerLine());
+  const QPoint Offset = Rect.topLeft() - SourceRect.topLeft();
+  const auto RowBytes = static_cast<std::size_t>(Rect.width()) * 4;
+  RunInParts(static_cast<std::size_t>(Rect.height()), 64, [&](std::size_t First, std::size_t End) {
+    for (std::size_t Row = First; Row < End; ++Row)
+      std::memcpy(To + (Offset.y() + Row) * ToStride + static_cast<std::size_t>(Offset.x()) * 4,
+                  From + (Rect.top() + Row) * FromStride + static_cast<std::size_t>(Rect.left()) * 4, RowBytes);
+  });
 }

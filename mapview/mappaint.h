@@ -51,3 +51,16 @@ void StretchMapOnto(QPainter& Canvas, const QImage& Map, TIntRect Src, const QRe
 // to its top on the right, and nine grey ticks stand a tenth of the width
 // apart (rounded), from the top row to the row above the last.
 QImage ScaleBarImage(int32_t Width, int32_t Height);
+
+// A Width x Height Format_RGB32 image for the map's large bitmaps, its
+// memory handed out in large pages where the system offers them: the map
+// images are written whole at start-up, and page by page the first writes
+// cost more than the drawing. Raises Exception "Out of memory" when the
+// memory is not there.
+QImage NewMapImage(int32_t Width, int32_t Height);
+
+// Copies the rectangle SourceRect of Source one to one onto Target with its
+// top-left corner at (0, 0), clipped to both images (Format_RGB32 both).
+// The rows are copied in parallel parts: at start-up the copies write
+// hundreds of megabytes of fresh memory.
+void CopyImageRect(QImage& Target, const QImage& Source, const QRect& SourceRect);

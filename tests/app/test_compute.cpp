@@ -2,6 +2,8 @@
 // into the edits and clicking the buttons, with the real model files.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
@@ -17,6 +19,7 @@
 #include "app/platform.h"
 #include "core/egm2008_full_grid.h"
 #include "core/utilities.h"
+#include "tests/app/point_lists.h"
 #include "tests/app/shared_main_window.h"
 
 namespace {
@@ -157,7 +160,7 @@ TEST_F(ComputeTest, AnUnreadableCoordinateGivesOneMessageAndChangesNothing) {
   };
   W.txtVardel->setText("keep");
   W.txtMslHi->setText("keep too");
-  W.FLines = {"10,20"};
+  W.FLines = PointListOf(doNE, {"10,20"});
   W.FPointsLoaded = 1;
   W.FHasResult = false;
   const TIntPoint Marker = W.FMarkerNew;
@@ -171,7 +174,7 @@ TEST_F(ComputeTest, AnUnreadableCoordinateGivesOneMessageAndChangesNothing) {
     EXPECT_TRUE(Errors.isEmpty());
     EXPECT_EQ(Text(W.txtVardel), "keep");
     EXPECT_EQ(Text(W.txtMslHi), "keep too");
-    EXPECT_EQ(W.FLines, std::vector<std::string>{"10,20"});
+    EXPECT_EQ(LinesOf(W.FLines), std::vector<std::string>{"10,20"});
     EXPECT_FALSE(W.FHasResult);
     EXPECT_EQ(W.FMarkerNew, Marker);
   }
@@ -180,7 +183,7 @@ TEST_F(ComputeTest, AnUnreadableCoordinateGivesOneMessageAndChangesNothing) {
 TEST_F(ComputeTest, FourWordsOrMoreAreRejectedAndNothingIsComputed) {
   W.txtVardel->setText("keep");
   W.txtMslHi->setText("keep too");
-  W.FLines = {"10,20"};
+  W.FLines = PointListOf(doNE, {"10,20"});
   W.FPointsLoaded = 1;
   W.FHasResult = false;
   const struct {
@@ -197,7 +200,7 @@ TEST_F(ComputeTest, FourWordsOrMoreAreRejectedAndNothingIsComputed) {
     EXPECT_TRUE(Messages.isEmpty());
     EXPECT_EQ(Text(W.txtVardel), "keep");
     EXPECT_EQ(Text(W.txtMslHi), "keep too");
-    EXPECT_EQ(W.FLines, std::vector<std::string>{"10,20"});
+    EXPECT_EQ(LinesOf(W.FLines), std::vector<std::string>{"10,20"});
     EXPECT_FALSE(W.FHasResult);
   }
 }
@@ -378,7 +381,7 @@ TEST_F(ComputeTest, TheBatchRewritesEveryPointInEachDataOrder) {
   for (int Model : {0, 1}) {
     for (const TBatchCase& C : BatchCases) {
       W.cmbGeoidModel->setCurrentIndex(Model);
-      W.FLines = C.Lines;
+      W.FLines = PointListOf(C.DataOrder, C.Lines);
       W.FDataOrder = C.DataOrder;
       W.FGrid->DataOrder = C.DataOrder;
       W.FPointsLoaded = 1;
@@ -399,18 +402,18 @@ TEST_F(ComputeTest, TheBatchRewritesEveryPointInEachDataOrder) {
         ASSERT_EQ(W.FLines.size(), C.Lines.size());
         for (std::size_t i = 0; i < C.Lines.size(); ++i) {
           const TFieldList Own = SplitFields(C.Lines[i], ',');
-          const TFieldList F = SplitFields(W.FLines[i], ',');
-          ASSERT_EQ(F.Count(), C.Fields) << W.FLines[i];
-          for (int32_t k = 0; k < Own.Count(); ++k) EXPECT_EQ(F[k], Own[k]) << W.FLines[i];
+          const TFieldList F = SplitFields(W.FLines.Line(i), ',');
+          ASSERT_EQ(F.Count(), C.Fields) << W.FLines.Line(i);
+          for (int32_t k = 0; k < Own.Count(); ++k) EXPECT_EQ(F[k], Own[k]) << W.FLines.Line(i);
           const double Expected = N(Model, ParseFloat(Own[C.Lat]), ParseFloat(Own[C.Lon]));
           std::string Line = C.Lines[i] + "," + FormatFixed(Expected, 4, 8);
           if (C.Height >= 0) Line += ',' + FormatFixed(ParseFloat(Own[C.Height]) - Expected, 3, 8);
-          EXPECT_EQ(W.FLines[i], Line) << "model " << Model << ", order " << C.DataOrder;
+          EXPECT_EQ(W.FLines.Line(i), Line) << "model " << Model << ", order " << C.DataOrder;
         }
       }
       // The grid shows the results, the edits the first point; the current
       // point, the grid's row and the marker stay.
-      const TFieldList First = SplitFields(W.FLines[0], ',');
+      const TFieldList First = SplitFields(W.FLines.Line(0), ',');
       const std::string FirstN = First[C.Height >= 0 ? C.Fields - 2 : C.Fields - 1];
       EXPECT_EQ(W.FGrid->Cells(4, 2).toStdString(), FirstN);
       EXPECT_EQ(Text(W.txtLat), First[C.Lat]);
@@ -439,7 +442,7 @@ TEST_F(ComputeTest, TheBatchOnAllCoresPutsEachResultInItsOwnLine) {
       Lines.emplace_back(Line);
     }
     W.cmbGeoidModel->setCurrentIndex(Model);
-    W.FLines = Lines;
+    W.FLines = PointListOf(doPNEZ, Lines);
     W.FDataOrder = doPNEZ;
     W.FGrid->DataOrder = doPNEZ;
     W.FPointsLoaded = 1;
@@ -453,21 +456,21 @@ TEST_F(ComputeTest, TheBatchOnAllCoresPutsEachResultInItsOwnLine) {
       const double Expected = N(Model, ParseFloat(F[1]), ParseFloat(F[2]));
       const std::string Line = Lines[i] + "," + FormatFixed(Expected, 4, 8) + "," +
                                FormatFixed(ParseFloat(F[3]) - Expected, 3, 8);
-      if (W.FLines[i] != Line && ++Mismatches <= 5) ADD_FAILURE() << W.FLines[i] << " against " << Line;
+      if (W.FLines.Line(i) != Line && ++Mismatches <= 5) ADD_FAILURE() << W.FLines.Line(i) << " against " << Line;
     }
     EXPECT_EQ(Mismatches, 0) << "model " << Model;
   }
 }
 
 TEST_F(ComputeTest, AQuotedPointIdSurvivesRepeatedBatches) {
-  W.FLines = {"\"pt, 1\",10,20,30"};
+  W.FLines = PointListOf(doPNEZ, {"\"pt, 1\",10,20,30"});
   W.FDataOrder = doPNEZ;
   W.FPointsLoaded = 1;
   Enter("10", "20");
   Compute();
   Compute();
-  const TFieldList F = SplitFields(W.FLines[0], ',');
-  ASSERT_EQ(F.Count(), 6) << W.FLines[0];
+  const TFieldList F = SplitFields(W.FLines.Line(0), ',');
+  ASSERT_EQ(F.Count(), 6) << W.FLines.Line(0);
   EXPECT_EQ(F[0], "pt, 1");
 }
 
@@ -481,21 +484,10 @@ TEST_F(ComputeTest, AnEmptyPointListSkipsTheBatch) {
   EXPECT_EQ(Text(W.txtVardel), FormatFixed(N(1, 10, 20), 4, 8));
 }
 
-TEST_F(ComputeTest, ABadFieldEndsTheBatchWhereItStands) {
-  W.FLines = {"10,20", "x,20", "30,40"};
-  W.FPointsLoaded = 1;
-  Enter("10", "20");
-  Compute();
-  EXPECT_EQ(Errors, QStringList{"\"x\" is an invalid float"});
-  EXPECT_EQ(SplitFields(W.FLines[0], ',').Count(), 3);
-  EXPECT_EQ(W.FLines[1], "x,20");
-  EXPECT_EQ(W.FLines[2], "30,40");
-}
-
 // ---- Next and Previous ----------------------------------------------------
 
 TEST_F(ComputeTest, NextAndPreviousStepWithinTheList) {
-  W.FLines = {"1,10", "2,20", "3,30", "4,40", "5,50"};
+  W.FLines = PointListOf(doNE, {"1,10", "2,20", "3,30", "4,40", "5,50"});
   W.FGrid->FillFromList(W.FLines);
   W.cmdNext->setEnabled(true);
   W.cmdPrev->setEnabled(true);
@@ -528,7 +520,7 @@ TEST_F(ComputeTest, NextAndPreviousStepWithinTheList) {
 }
 
 TEST_F(ComputeTest, AListOfOnePointDoesNotStep) {
-  W.FLines = {"1,10"};
+  W.FLines = PointListOf(doNE, {"1,10"});
   W.txtLat->setText("untouched");
   W.cmdNextClick(nullptr);
   W.cmdPrevClick(nullptr);
@@ -540,19 +532,21 @@ TEST_F(ComputeTest, ShowPointFillsTheBoxesByDataOrder) {
   const struct {
     int32_t DataOrder;
     const char* Line;
+    double N;  // NaN: not computed yet
     const char *Lat, *Long, *Vardel, *EllHi, *MslHi;
     TPoint2D Position;
   } Cases[] = {
-      {doNE, "1.5,2.5", "1.5", "2.5", "keep", "keep", "keep", {2.5f, 1.5f}},
-      {doNE, "1.5,2.5,  5.5000", "1.5", "2.5", "5.5000", "keep", "keep", {2.5f, 1.5f}},
-      {doPNE, "P,1.5,2.5, -3.2500", "1.5", "2.5", "-3.2500", "keep", "keep", {2.5f, 1.5f}},
-      {doPNEZ, "P,1.5,2.5,10", "1.5", "2.5", "keep", "keep", "keep", {2.5f, 1.5f}},
-      {doPNEZ, "P,1.5,2.5,10,  5.5000,   4.500", "1.5", "2.5", "5.5000", "10", "4.500", {2.5f, 1.5f}},
-      {doNEZ, "1.5,2.5,10", "1.5", "2.5", "keep", "keep", "keep", {2.5f, 1.5f}},
-      {doNEZ, "1.5,2.5,10,  5.5000,   4.500", "1.5", "2.5", "5.5000", "10", "4.500", {2.5f, 1.5f}},
+      {doNE, "1.5,2.5", NAN, "1.5", "2.5", "keep", "keep", "keep", {2.5f, 1.5f}},
+      {doNE, "1.5,2.5", 5.5, "1.5", "2.5", "5.5000", "keep", "keep", {2.5f, 1.5f}},
+      {doPNE, "P,1.5,2.5", -3.25, "1.5", "2.5", "-3.2500", "keep", "keep", {2.5f, 1.5f}},
+      {doPNEZ, "P,1.5,2.5,10", NAN, "1.5", "2.5", "keep", "keep", "keep", {2.5f, 1.5f}},
+      {doPNEZ, "P,1.5,2.5,10", 5.5, "1.5", "2.5", "5.5000", "10", "4.500", {2.5f, 1.5f}},
+      {doNEZ, "1.5,2.5,10", NAN, "1.5", "2.5", "keep", "keep", "keep", {2.5f, 1.5f}},
+      {doNEZ, "1.5,2.5,10", 5.5, "1.5", "2.5", "5.5000", "10", "4.500", {2.5f, 1.5f}},
   };
   for (const auto& C : Cases) {
-    W.FLines = {C.Line};
+    W.FLines = PointListOf(C.DataOrder, {C.Line});
+    if (!std::isnan(C.N)) W.FLines.SetUndulations({C.N});
     for (TEdit* E : {W.txtVardel, W.txtEllHi, W.txtMslHi}) E->setText("keep");
     const TPoint2D P = W.ShowPoint(C.DataOrder, 0);
     EXPECT_EQ(Text(W.txtLat), C.Lat) << C.Line;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/inoutgrid.h"
+#include "tests/app/point_lists.h"
 
 namespace {
 
@@ -20,6 +21,14 @@ struct VardelGrid : ::testing::Test {
     Parent.resize(412, 327);
     Grid->setGeometry(1, 1, 410, 325);
     Grid->WriteTitles();
+  }
+  // The grid shows the list itself, which must outlive the fill.
+  TPointList Points;
+  void Fill(int32_t DataOrder, const std::vector<std::string>& Lines, const std::vector<double>& N = {}) {
+    Points = PointListOf(DataOrder, Lines);
+    if (!N.empty()) Points.SetUndulations(N);
+    Grid->DataOrder = DataOrder;
+    Grid->FillFromList(Points);
   }
   std::vector<QString> Row(int R) const {
     std::vector<QString> Cells;
@@ -48,52 +57,58 @@ TEST_F(VardelGrid, MadeWithItsRowsColumnsAndTitles) {
 struct FillCase {
   int32_t DataOrder;
   std::vector<std::string> Lines;
+  std::vector<double> N;    // empty: not computed
   std::vector<Cells> Rows;  // rows 2, 3, ...
 };
 
 const FillCase FillCases[] = {
     // Imported "N  E": numbered points, no height columns.
-    {doNE, {"10,20", "-33.5,151.25", "45,-100"},
+    {doNE, {"10,20", "-33.5,151.25", "45,-100"}, {},
      {{"1", "10", "20", "", "", ""}, {"2", "-33.5", "151.25", "", "", ""}, {"3", "45", "-100", "", "", ""}}},
     // ... and after Compute: N in column 4, its leading blanks dropped.
-    {doNE, {"10,20,  5.5000"}, {{"1", "10", "20", "", "5.5000", ""}}},
-    {doPNE, {"A1,10,20", "\"pt 2\",1,2, -3.2500"},
-     {{"A1", "10", "20", "", "", ""}, {"pt 2", "1", "2", "", "-3.2500", ""}}},
-    {doPNEZ, {"A1,10,20,30"}, {{"A1", "10", "20", "30", "", ""}}},
-    {doPNEZ, {"A1,10,20,30, 12.3456,  17.654"}, {{"A1", "10", "20", "30", "12.3456", "17.654"}}},
-    {doNEZ, {"10,20,30", "1,2,3,  4.0000,  -1.000"},
-     {{"1", "10", "20", "30", "", ""}, {"2", "1", "2", "3", "4.0000", "-1.000"}}},
+    {doNE, {"10,20"}, {5.5}, {{"1", "10", "20", "", "5.5000", ""}}},
+    {doPNE, {"A1,10,20", "\"pt 2\",1,2"}, {},
+     {{"A1", "10", "20", "", "", ""}, {"pt 2", "1", "2", "", "", ""}}},
+    {doPNE, {"\"say \"\"a,b\"\"\",1,2"}, {-3.25}, {{"say \"a,b\"", "1", "2", "", "-3.2500", ""}}},
+    {doPNEZ, {"A1,10,20,30"}, {}, {{"A1", "10", "20", "30", "", ""}}},
+    {doPNEZ, {"A1,10,20,30"}, {12.3456}, {{"A1", "10", "20", "30", "12.3456", "17.654"}}},
+    {doNEZ, {"10,20,30", "1,2,3"}, {1, 4},
+     {{"1", "10", "20", "30", "1.0000", "29.000"}, {"2", "1", "2", "3", "4.0000", "-1.000"}}},
 };
 
 TEST_F(VardelGrid, FillsEachDataOrder) {
   for (const FillCase& C : FillCases) {
     Grid->ClearData();
-    Grid->DataOrder = C.DataOrder;
-    Grid->FillFromList(C.Lines);
+    Fill(C.DataOrder, C.Lines, C.N);
     EXPECT_EQ(Grid->RowCount(), static_cast<int>(C.Lines.size()) + 2);
     for (std::size_t k = 0; k < C.Rows.size(); ++k)
       EXPECT_EQ(Row(static_cast<int>(k) + 2), C.Rows[k]) << "order " << C.DataOrder << " line " << k;
   }
 }
 
-TEST_F(VardelGrid, CellsTheOrderDoesNotWriteKeepTheirText) {
-  Grid->DataOrder = doPNEZ;
-  Grid->FillFromList({"A1,10,20,30, 12.3456,  17.654"});
-  Grid->FillFromList({"B2,11,21,31"});
-  EXPECT_EQ(Row(2), (Cells{"B2", "11", "21", "31", "12.3456", "17.654"}));
-}
-
 TEST_F(VardelGrid, EmptyListLeavesTheTitleRowsOnly) {
-  Grid->FillFromList({});
+  Fill(doNE, {});
   EXPECT_EQ(Grid->RowCount(), 2);
   EXPECT_EQ(Grid->model()->rowCount(), 0);
   EXPECT_EQ(Grid->Cells(0, 0), QStringLiteral("Point"));
 }
 
+// A 16 MB point id: the cell keeps it whole, the view draws its first few
+// hundred characters (a whole character at the cut), so a repaint stays
+// quick.
+TEST_F(VardelGrid, DrawsTheStartOfAVeryLongId) {
+  const std::string Id(16 << 20, 'x');
+  Fill(doPNE, {Id + ",1,2", "\"" + std::string(255, 'y') + "\xC3\xB6\",1,2"});
+  EXPECT_EQ(Grid->Cells(0, 2).size(), static_cast<qsizetype>(Id.size()));
+  const QString Drawn = Grid->model()->index(0, 0).data(Qt::DisplayRole).toString();
+  EXPECT_EQ(Drawn, QString(TVardelGrid::MaxDrawnChars, QChar('x')));
+  EXPECT_EQ(Grid->model()->index(1, 0).data(Qt::DisplayRole).toString(), QString(255, QChar('y')));
+}
+
 TEST_F(VardelGrid, ClearDataEmptiesDataCellsAndKeepsRowsAndTitles) {
-  Grid->DataOrder = doNEZ;
-  Grid->FillFromList({"10,20,30", "1,2,3"});
+  Fill(doNEZ, {"10,20,30", "1,2,3"});
   Grid->SetCells(0, 0, QString());
+  Grid->SetCells(1, 3, QStringLiteral("written"));
   Grid->ClearData();
   EXPECT_EQ(Grid->RowCount(), 4);
   for (int R : {2, 3}) EXPECT_EQ(Row(R), Cells(6)) << R;
@@ -125,7 +140,7 @@ TEST_F(VardelGrid, ColoursTitlesAndDataCells) {
     EXPECT_FALSE(S.Brush.isValid());  // the view's own background
   }
   // The view shows what PrepareCanvas says.
-  Grid->FillFromList({"10,20"});
+  Fill(doNE, {"10,20"});
   const QModelIndex Cell = Grid->model()->index(0, 2);
   EXPECT_EQ(Cell.data(Qt::ForegroundRole).value<QColor>(), QColor(0, 0, 255));
   EXPECT_EQ(Cell.data(Qt::DisplayRole).toString(), QStringLiteral("20"));
@@ -151,10 +166,11 @@ TEST_F(VardelGrid, RowsAndColumnsResizeWithTheMouse) {
 }
 
 TEST_F(VardelGrid, HoldsAMillionPoints) {
-  std::vector<std::string> Lines(1000000);
-  for (std::size_t k = 0; k < Lines.size(); ++k) Lines[k] = 'P' + std::to_string(k) + ",1.5,2.5,3";
+  std::string Text;
+  for (int k = 0; k < 1000000; ++k) Text += 'P' + std::to_string(k) + ",1.5,2.5,3\n";
+  Points = ImportPointText(Text, doPNEZ).Points;
   Grid->DataOrder = doPNEZ;
-  Grid->FillFromList(Lines);
+  Grid->FillFromList(Points);
   EXPECT_EQ(Grid->RowCount(), 1000002);
   EXPECT_EQ(Grid->Cells(0, 1000001), QStringLiteral("P999999"));
   Grid->scrollToBottom();

@@ -23,9 +23,12 @@
 #include "app/platform.h"
 #include "app/pointfiles.h"
 #include "core/errors.h"
+#include "tests/app/point_lists.h"
 #include "tests/app/shared_main_window.h"
 
 namespace {
+
+using TPointLines = std::vector<std::string>;
 
 std::string ReadBytes(const QString& FileName) {
   QFile File(FileName);
@@ -74,7 +77,7 @@ struct TLineCase {
   const char* Taken;  // the point-list line, or nullptr when not taken
 };
 
-TEST(TakePointLine, FollowsTheFieldCountAndNumberRulesOfEachOrder) {
+TEST(TakeLine, FollowsTheFieldCountAndNumberRulesOfEachOrder) {
   const TLineCase Cases[] = {
       {doNE, "12.5,100.25", "12.5,100.25"},
       {doNE, "12.5 100.25", "12.5,100.25"},
@@ -100,13 +103,31 @@ TEST(TakePointLine, FollowsTheFieldCountAndNumberRulesOfEachOrder) {
       {doPNEZ, "BM-7,13.75,100.5", nullptr},
       {doPNEZ, "BM-7,N13.75,100.5,12.3", nullptr},
       {7, "12.5,100.25", nullptr},
+      // Only what Compute accepts: a latitude within -90..90, finite
+      // numbers, texts the point entry reads as an angle.
+      {doNE, "90,0", "90,0"},
+      {doNE, "-90,720", "-90,720"},  // longitudes stay free
+      {doNE, "-1e1,-1e5", "-1e1,-1e5"},
+      {doNE, "90.000001,0", nullptr},
+      {doNE, "-91,0", nullptr},
+      {doNE, "1e5,0", nullptr},
+      {doNE, "nan,0", nullptr},
+      {doNE, "0,inf", nullptr},
+      {doNE, "0,1e999", nullptr},      // beyond the 64-bit range
+      {doNEZ, "0,0,nan", nullptr},
+      {doNEZ, "0,0,1e309", nullptr},
+      {doNE, "1e-5,0", nullptr},       // the latitude edit refuses "1e-5"
+      {doNE, "0,2.5e-3", nullptr},
+      {doNE, ".,0", nullptr},          // no digit: no angle
+      {doPNEZ, "P,1,2,3e-2", nullptr},
   };
   for (const auto& C : Cases) {
-    std::string Joined = "unchanged";
-    const bool Taken = TakePointLine(C.Line, C.DataOrder, Joined);
+    TPointList List(C.DataOrder);
+    const bool Taken = List.TakeLine(C.Line);
     EXPECT_EQ(Taken, C.Taken != nullptr) << C.DataOrder << ": " << C.Line;
-    if (C.Taken) {
-      EXPECT_EQ(Joined, C.Taken) << C.Line;
+    EXPECT_EQ(List.size(), Taken ? 1u : 0u);
+    if (C.Taken && Taken) {
+      EXPECT_EQ(List.Line(0), C.Taken) << C.Line;
     }
   }
 }
@@ -114,7 +135,7 @@ TEST(TakePointLine, FollowsTheFieldCountAndNumberRulesOfEachOrder) {
 // An id that holds a blank or a comma must come back from the point list as
 // one field: unquoted, "Point A" would read as two fields and shift the
 // coordinates of every later reader.
-TEST(TakePointLine, KeepsAnIdWithBlanksOrCommasOneField) {
+TEST(TakeLine, KeepsAnIdWithBlanksOrCommasOneField) {
   struct TIdCase {
     const char* Line;
     const char* Taken;
@@ -126,8 +147,9 @@ TEST(TakePointLine, KeepsAnIdWithBlanksOrCommasOneField) {
       {"A\"1,13.75,100.5", "A\"1,13.75,100.5", "A\"1"},  // a quote inside needs nothing
   };
   for (const auto& C : Cases) {
-    std::string Joined;
-    ASSERT_TRUE(TakePointLine(C.Line, doPNE, Joined)) << C.Line;
+    TPointList List(doPNE);
+    ASSERT_TRUE(List.TakeLine(C.Line)) << C.Line;
+    const std::string Joined = List.Line(0);
     EXPECT_EQ(Joined, C.Taken);
     const TFieldList Fields = SplitFields(Joined, ',');
     ASSERT_EQ(Fields.Count(), 3) << Joined;
@@ -146,7 +168,7 @@ TEST(ImportPointText, TakesTheFittingLinesAndCountsTheOthers) {
       "-33.9,18.4",
       doNE);
   ASSERT_TRUE(Import.Valid());
-  EXPECT_EQ(Import.Lines, (TPointLines{"12.5,100.25", "-33.9,18.4"}));
+  EXPECT_EQ(LinesOf(Import.Points), (TPointLines{"12.5,100.25", "-33.9,18.4"}));
   EXPECT_EQ(Import.NotTaken, 2);  // the title and the degrees-minutes-seconds line
   EXPECT_EQ(Import.FirstNotTaken, 1);
 }
@@ -154,7 +176,7 @@ TEST(ImportPointText, TakesTheFittingLinesAndCountsTheOthers) {
 TEST(ImportPointText, ValidWhateverTheLastLineHolds) {
   const TPointImport Import = ImportPointText("A,1,2\nB,3,4\nend of file\n\n", doPNE);
   EXPECT_TRUE(Import.Valid());
-  EXPECT_EQ(Import.Lines.size(), 2u);
+  EXPECT_EQ(Import.Points.size(), 2u);
   EXPECT_EQ(Import.NotTaken, 1);
   EXPECT_EQ(Import.FirstNotTaken, 3);
 }
@@ -163,7 +185,7 @@ TEST(ImportPointText, NotValidWithoutAUsableLine) {
   for (const char* Text : {"", "\r\n\r\n", "Lat,Lon\n", "1,2\n3,4\n"}) {
     const TPointImport Import = ImportPointText(Text, doNEZ);
     EXPECT_FALSE(Import.Valid()) << Text;
-    EXPECT_TRUE(Import.Lines.empty());
+    EXPECT_TRUE(Import.Points.empty());
   }
   const TPointImport Import = ImportPointText("1,2\n\n3,4\n", doNEZ);
   EXPECT_EQ(Import.NotTaken, 2);
@@ -175,14 +197,14 @@ TEST(ImportPointText, KeepsEightBitFieldsByteForByte) {
   const std::string Latin1Id = "Pa\xEF";        // a Latin-1 byte, no valid UTF-8
   const TPointImport Import =
       ImportPointText(Utf8Id + ",13.75,100.5,1\n" + Latin1Id + "\t-1.5\t2.5\t3\n", doPNEZ);
-  EXPECT_EQ(Import.Lines, (TPointLines{Utf8Id + ",13.75,100.5,1", Latin1Id + ",-1.5,2.5,3"}));
+  EXPECT_EQ(LinesOf(Import.Points), (TPointLines{Utf8Id + ",13.75,100.5,1", Latin1Id + ",-1.5,2.5,3"}));
 }
 
 TEST(ImportPointFile, ReadsTheFileAndFailsOnAMissingOne) {
   QTemporaryDir Dir;
   const QString Name = Dir.filePath("points.txt");
   WriteBytes(Name, "P1 10 20 30\r\nP2 11 21 31\r\n");
-  EXPECT_EQ(ImportPointFile(Name, doPNEZ).Lines, (TPointLines{"P1,10,20,30", "P2,11,21,31"}));
+  EXPECT_EQ(LinesOf(ImportPointFile(Name, doPNEZ).Points), (TPointLines{"P1,10,20,30", "P2,11,21,31"}));
   try {
     ImportPointFile(Dir.filePath("missing.txt"), doNE);
     FAIL() << "no error";
@@ -191,42 +213,64 @@ TEST(ImportPointFile, ReadsTheFileAndFailsOnAMissingOne) {
   }
 }
 
-TEST(SaveResultFile, WritesCommaOrTabLinesEndedByCrLf) {
+// The bytes that saving has always written, for each data order, before and
+// after Compute, with commas and with tabs: the point's fields as imported
+// (an id in quotes when it holds a blank or a comma or starts with a
+// quote), N in "%8.4f" and H in "%8.3f", CR LF after every line.
+TEST(SaveResultFile, WritesTheSameBytesAsEverForEachDataOrder) {
+  const struct {
+    int32_t DataOrder;
+    TPointLines File;  // lines of the imported file
+    std::vector<double> N;
+    std::string Imported, Computed, ComputedTabs;
+  } Cases[] = {
+      {doNE, {"13.75 100.5", "-33.9,18.4"}, {-27.1234, 5.5},
+       "13.75,100.5\r\n-33.9,18.4\r\n",
+       "13.75,100.5,-27.1234\r\n-33.9,18.4,  5.5000\r\n",
+       "13.75\t100.5\t-27.1234\r\n-33.9\t18.4\t  5.5000\r\n"},
+      {doPNE, {"\"Point A\" 1 2", "\"A,1\",1,2", "\"say \"\"a,\"\"\",1,2", "A\"b,1,2"}, {5.5, -5.1234, 0, 1e-5},
+       "\"Point A\",1,2\r\n\"A,1\",1,2\r\n\"say \"\"a,\"\"\",1,2\r\nA\"b,1,2\r\n",
+       "\"Point A\",1,2,  5.5000\r\n\"A,1\",1,2, -5.1234\r\n\"say \"\"a,\"\"\",1,2,  0.0000\r\nA\"b,1,2,  0.0000\r\n",
+       // the id keeps its comma; a quote inside an unquoted id opens nothing
+       "\"Point A\"\t1\t2\t  5.5000\r\n\"A,1\"\t1\t2\t -5.1234\r\n\"say \"\"a,\"\"\"\t1\t2\t  0.0000\r\nA\"b\t1\t2\t  0.0000\r\n"},
+      {doPNEZ, {"A1\t13.75\t100.5\t12.3"}, {-5.1234},
+       "A1,13.75,100.5,12.3\r\n",
+       "A1,13.75,100.5,12.3, -5.1234,  17.423\r\n",
+       "A1\t13.75\t100.5\t12.3\t -5.1234\t  17.423\r\n"},
+      {doNEZ, {"10,20,30", "-1.5,-2.5,-1e3"}, {5.5, -107.25},
+       "10,20,30\r\n-1.5,-2.5,-1e3\r\n",
+       "10,20,30,  5.5000,  24.500\r\n-1.5,-2.5,-1e3,-107.2500,-892.750\r\n",
+       "10\t20\t30\t  5.5000\t  24.500\r\n-1.5\t-2.5\t-1e3\t-107.2500\t-892.750\r\n"},
+  };
   QTemporaryDir Dir;
-  const TPointLines Lines = {"13.75,100.5,-27.1234", "A1,13.75,100.5,12.3, -5.1234,  17.423",
-                             "\"Point A\",1,2, 5.5000", "\"A,1\",1,2", "\"say \"\"a,\"\"\",1,2",
-                             "A\"b,1,2"};
-  const QString Csv = Dir.filePath("out.csv");
-  SaveResultFile(Csv, Lines, false);
-  EXPECT_EQ(ReadBytes(Csv),
-            "13.75,100.5,-27.1234\r\n"
-            "A1,13.75,100.5,12.3, -5.1234,  17.423\r\n"
-            "\"Point A\",1,2, 5.5000\r\n"
-            "\"A,1\",1,2\r\n"
-            "\"say \"\"a,\"\"\",1,2\r\n"
-            "A\"b,1,2\r\n");
-  const QString Txt = Dir.filePath("out.txt");
-  SaveResultFile(Txt, Lines, true);
-  EXPECT_EQ(ReadBytes(Txt),
-            "13.75\t100.5\t-27.1234\r\n"
-            "A1\t13.75\t100.5\t12.3\t -5.1234\t  17.423\r\n"
-            "\"Point A\"\t1\t2\t 5.5000\r\n"
-            "\"A,1\"\t1\t2\r\n"  // the id keeps its comma
-            "\"say \"\"a,\"\"\"\t1\t2\r\n"
-            "A\"b\t1\t2\r\n");  // a quote inside an unquoted id opens nothing
+  const QString Name = Dir.filePath("out.csv");
+  for (const auto& C : Cases) {
+    TPointList Points = PointListOf(C.DataOrder, C.File);
+    SaveResultFile(Name, Points, false);
+    EXPECT_EQ(ReadBytes(Name), C.Imported);
+    Points.SetUndulations(C.N);
+    SaveResultFile(Name, Points, false);
+    EXPECT_EQ(ReadBytes(Name), C.Computed);
+    SaveResultFile(Name, Points, true);
+    EXPECT_EQ(ReadBytes(Name), C.ComputedTabs);
+    // A second Compute replaces N and H.
+    Points.SetUndulations(C.N);
+    SaveResultFile(Name, Points, false);
+    EXPECT_EQ(ReadBytes(Name), C.Computed);
+  }
 }
 
 TEST(SaveResultFile, EmptyListGivesAnEmptyFileAndTruncates) {
   QTemporaryDir Dir;
   const QString Name = Dir.filePath("out.csv");
   WriteBytes(Name, "old content\r\n");
-  SaveResultFile(Name, {}, false);
+  SaveResultFile(Name, TPointList(doNE), false);
   EXPECT_EQ(ReadBytes(Name), "");
 }
 
 TEST(SaveResultFile, FailsWithAnInOutErrorWhenTheFolderIsMissing) {
   QTemporaryDir Dir;
-  EXPECT_THROW(SaveResultFile(Dir.filePath("no/such/folder/out.csv"), {"1,2"}, false), EInOutError);
+  EXPECT_THROW(SaveResultFile(Dir.filePath("no/such/folder/out.csv"), PointListOf(doNE, {"1,2"}), false), EInOutError);
 }
 
 // A write that fails halfway (here: the file-size limit, as on a full disk)
@@ -235,7 +279,9 @@ TEST(SaveResultFile, AFailedWriteLeavesTheOldFileUntouched) {
   QTemporaryDir Dir;
   const QString Name = Dir.filePath("out.csv");
   WriteBytes(Name, "old content\r\n");
-  const TPointLines Lines(100000, "13.75,100.5,-27.1234");
+  std::string Text;
+  for (int k = 0; k < 100000; ++k) Text += "13.75,100.5\n";
+  const TPointList Lines = ImportPointText(Text, doNE).Points;
 
   rlimit Old;
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &Old), 0);
@@ -375,7 +421,7 @@ TEST_F(PointFileCommands, ImportComputeAndExportEachDataOrder) {
     const QString Path = File("points.txt", C.FileText);
     Import(Path, C.Item);
     ASSERT_TRUE(W.FFileValid);
-    EXPECT_EQ(W.FLines, C.Own);
+    EXPECT_EQ(LinesOf(W.FLines), C.Own);
     EXPECT_EQ(W.FDataOrder, C.DataOrder);
     EXPECT_EQ(W.FGrid->DataOrder, C.DataOrder);
     EXPECT_EQ(W.FGrid->RowCount(), 4);
@@ -418,63 +464,98 @@ TEST_F(PointFileCommands, SavingBeforeComputeWritesTheImportedFieldsOnly) {
 
 TEST_F(PointFileCommands, ReportsHowManyLinesWereNotTakenAndTheFirst) {
   Import(File("points.txt", "Lat Lon\n12.5 100.25\n\n13 45 30.5,100 30 15\n-1 2\n"), 0);
-  EXPECT_EQ(W.FLines, (TPointLines{"12.5,100.25", "-1,2"}));
+  EXPECT_EQ(LinesOf(W.FLines), (TPointLines{"12.5,100.25", "-1,2"}));
   ASSERT_EQ(Messages.size(), 1);
   EXPECT_EQ(Messages[0], "2 line(s) of the file were not imported. The first of them is line 1.");
   EXPECT_EQ(W.stbMain->PanelText(1), "Opened file : " + Dir.filePath("points.txt"));
 }
 
-// A file without a usable line empties the point list and nothing else: the
-// grid, the order and the status bar keep the earlier import.
-TEST_F(PointFileCommands, AFileWithoutAPointChangesNothingButTheList) {
+// After Compute, a cancelled open (in either dialog) or a file without a
+// usable point changes nothing: the list with its results, the grid, the
+// order and the status bar stay, and saving still writes the results.
+TEST_F(PointFileCommands, ACancelledOpenOrAFileWithoutAPointChangesNothing) {
   const QString Good = File("good.txt", "1 2\n3 4\n");
   Import(Good, 0);
-  for (const std::string& Text : {std::string(), std::string("Lat,Lon\n1 2 3\n")}) {
-    Messages.clear();
-    Import(File("bad.txt", Text), 3);
-    EXPECT_TRUE(W.FLines.empty());
-    EXPECT_FALSE(W.FFileValid);
+  QTest::mouseClick(W.cmdCompute, Qt::LeftButton);
+  const TPointLines Computed = LinesOf(W.FLines);
+  ASSERT_EQ(SplitFields(Computed[1], ',').Count(), 3);
+  const QString N = Cell(4, 3);
+  ASSERT_FALSE(N.isEmpty());
+  W.txtLat->setText("10");
+  Messages.clear();
+
+  const struct {
+    QString Path;       // empty: Cancel in the open dialog
+    bool PressImport;   // false: Cancel in the import-format dialog
+    QString Message;    // what the user is told, if anything
+  } Cases[] = {
+      {QString(), true, QString()},
+      {Good, false, QString()},
+      {File("empty.txt", ""), true, "No point was found in file : " + Dir.filePath("empty.txt")},
+      {File("bad.txt", "Lat,Lon\n1 2 3\n95 10\n"), true,
+       "No point was found in file : " + Dir.filePath("bad.txt") +
+           "\n3 line(s) of the file were not imported. The first of them is line 1."},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Path.toStdString());
+    PressImport = C.PressImport;
+    Import(C.Path, 3);
+    EXPECT_EQ(LinesOf(W.FLines), Computed);
+    EXPECT_TRUE(W.FFileValid);
     EXPECT_EQ(W.FDataOrder, doNE);
     EXPECT_EQ(Cell(1, 3), "3");
+    EXPECT_EQ(Cell(4, 3), N);
+    EXPECT_EQ(W.txtLat->text(), "10");
     EXPECT_EQ(W.stbMain->PanelText(1), "Opened file : " + Good);
-    EXPECT_EQ(Messages.size(), Text.empty() ? 0 : 1);
+    EXPECT_EQ(Messages, C.Message.isEmpty() ? QStringList() : QStringList{C.Message});
+    Messages.clear();
   }
   Save(Dir.filePath("out.csv"), 1);
-  EXPECT_EQ(SaveRuns, 0);
-  EXPECT_FALSE(QFile::exists(Dir.filePath("out.csv")));
+  EXPECT_EQ(SaveRuns, 1);
+  EXPECT_EQ(ReadBytes(Dir.filePath("out.csv")), Computed[0] + "\r\n" + Computed[1] + "\r\n");
 }
 
-TEST_F(PointFileCommands, CancelInEitherDialog) {
-  const QString Good = File("good.txt", "1 2\n3 4\n");
-  Import(Good, 0);
-  // The open dialog: the list is emptied, the grid still shows the points.
-  Import(QString(), 0);
-  EXPECT_TRUE(W.FLines.empty());
-  EXPECT_FALSE(W.FFileValid);
-  EXPECT_EQ(Cell(1, 3), "3");
-  EXPECT_EQ(FormatRuns, 1);
-  Save(Dir.filePath("out.csv"), 1);
-  EXPECT_EQ(SaveRuns, 0);
+// Every line the import takes is one that Compute then computes: lines with
+// a latitude beyond 90 degrees, a number that is not finite or a text the
+// point entry would refuse are left out and counted; longitudes stay free.
+TEST_F(PointFileCommands, TakesOnlyPointsThatComputeAccepts) {
+  Import(File("points.txt", "1e-5 10\n91 0\n-95.5 0\nnan 0\n0 inf\n10 -200\n-90 540\n"), 0);
+  EXPECT_EQ(LinesOf(W.FLines), (TPointLines{"10,-200", "-90,540"}));
+  ASSERT_EQ(Messages.size(), 1);
+  EXPECT_EQ(Messages[0], "5 line(s) of the file were not imported. The first of them is line 1.");
+  EXPECT_EQ(W.txtLat->text(), "10");
+  Messages.clear();
+  QTest::mouseClick(W.cmdCompute, Qt::LeftButton);
+  EXPECT_TRUE(Messages.isEmpty()) << Messages.join("\n").toStdString();
+  EXPECT_EQ(SplitFields(W.FLines.Line(1), ',').Count(), 3);
+  EXPECT_TRUE(Errors.isEmpty()) << Errors.join("\n").toStdString();
+}
 
-  // The import-format dialog: the grid's data cells are emptied as well.
-  Import(Good, 0);
-  PressImport = false;
-  Import(Good, 0);
-  EXPECT_TRUE(W.FLines.empty());
-  EXPECT_FALSE(W.FFileValid);
-  EXPECT_EQ(W.FGrid->RowCount(), 4);
-  EXPECT_EQ(Cell(1, 3), "");
-  EXPECT_EQ(Cell(1, 0), "Latitude");
-  EXPECT_EQ(W.stbMain->PanelText(1), "Opened file : " + Good);
-  EXPECT_TRUE(Messages.isEmpty());
+// A point id of a megabyte: the grid draws only its start, the saved file
+// holds it whole.
+TEST_F(PointFileCommands, AVeryLongIdIsSavedWhole) {
+  const std::string Id(1 << 20, 'i');
+  Import(File("long.txt", Id + " 10 20\nB 11 21\n"), 2);
+  ASSERT_EQ(W.FLines.size(), 2u);
+  EXPECT_EQ(W.FGrid->model()->index(0, 0).data().toString().size(), static_cast<qsizetype>(TVardelGrid::MaxDrawnChars));
+  W.FGrid->viewport()->repaint();
+  QTest::mouseClick(W.cmdCompute, Qt::LeftButton);
+  Save(Dir.filePath("out.csv"), 1);
+  const std::string Saved = ReadBytes(Dir.filePath("out.csv"));
+  EXPECT_EQ(Saved.substr(0, Id.size() + 7), Id + ",10,20,");
+  const std::size_t FirstEnd = Saved.find("\r\n");
+  EXPECT_EQ(SplitFields(std::string_view(Saved).substr(0, FirstEnd), ',').Count(), 4);
+  EXPECT_EQ(Saved.substr(FirstEnd + 2, 8), "B,11,21,");
 }
 
 TEST_F(PointFileCommands, AFileThatCannotBeOpenedEndsInTheErrorDialog) {
+  Import(File("good.txt", "1 2\n"), 0);
   Import(Dir.filePath("missing.txt"), 0);
   ASSERT_EQ(Errors.size(), 1);
   EXPECT_TRUE(Errors[0].contains("Unable to open file")) << Errors[0].toStdString();
-  EXPECT_EQ(FormatRuns, 0);
-  EXPECT_FALSE(W.FFileValid);
+  EXPECT_EQ(FormatRuns, 1);
+  EXPECT_TRUE(W.FFileValid);
+  EXPECT_EQ(LinesOf(W.FLines), TPointLines{"1,2"});
 }
 
 TEST_F(PointFileCommands, AFailedSaveShowsTheErrorAndKeepsTheStatus) {
@@ -510,7 +591,7 @@ TEST_F(PointFileCommands, CrOnlyLineEndsAndAByteOrderMarkThroughTheOpenDialog) {
     TypeIntoNextFileDialog(Path);
     FormatItem = C.Item;
     W.mnuFileOpen->trigger();
-    EXPECT_EQ(W.FLines, C.Lines) << testing::PrintToString(C.Text);
+    EXPECT_EQ(LinesOf(W.FLines), C.Lines) << testing::PrintToString(C.Text);
     EXPECT_EQ(W.stbMain->PanelText(1).toStdString(), ("Opened file : " + Path).toStdString());
   }
   EXPECT_TRUE(Messages.isEmpty()) << Messages.join("\n").toStdString();

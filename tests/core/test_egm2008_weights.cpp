@@ -2,8 +2,8 @@
 // replaces: one natural spline along each window row, then one along the
 // column of row results, solved and evaluated node by node. The two agree to
 // 1e-9 m over a million points of the real grid, for every window size, and
-// every vector kernel of the window sum gives the same bits as its order
-// written out one operation at a time.
+// every vector kernel of the window sum gives the same bits as its
+// operations written out one at a time.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -121,7 +121,7 @@ TEST_F(Egm2008Weights, EveryWindowSizeAgreesWithSolvingEveryRow) {
   }
 }
 
-TEST(Egm2008WindowSum, EveryKernelFollowsTheWrittenOrderBitForBit) {
+TEST(Egm2008WindowSum, EveryKernelGivesTheBitsOfTheOperationsWrittenOut) {
   constexpr int32_t S = Egm2008WindowSum::Size;
   std::mt19937_64 Random(2008);
   std::uniform_real_distribution<double> Weight(-0.3, 1.2);
@@ -129,23 +129,26 @@ TEST(Egm2008WindowSum, EveryKernelFollowsTheWrittenOrderBitForBit) {
   std::vector<std::pair<const char*, Egm2008WindowSum::TKernel>> Kernels = {{"SSE2", Egm2008WindowSum::Sse2}};
   if (Egm2008WindowSum::HasAvx2()) Kernels.push_back({"AVX2", Egm2008WindowSum::Avx2});
   if (Egm2008WindowSum::HasAvx512()) Kernels.push_back({"AVX-512", Egm2008WindowSum::Avx512});
+  // Places of arbitrary weights, so that every lane's own numbers matter.
+  std::array<std::array<double, S>, 8> Tables;
+  auto Place = [&](int First) {
+    for (int t = First; t < First + 4; ++t)
+      for (double& W : Tables[t]) W = Weight(Random);
+    return Egm2008WindowSum::TSplinePlace{Tables[First].data(), Tables[First + 1].data(), Tables[First + 2].data(),
+                                          Tables[First + 3].data(), Weight(Random), Weight(Random), Weight(Random),
+                                          Weight(Random)};
+  };
   for (int Trial = 0; Trial < 2000; ++Trial) {
     std::array<std::array<float, S>, S> Window;
     std::array<const float*, S> Rows;
-    std::array<double, S> WeightsY, WeightsX;
     for (int32_t i = 0; i < S; ++i) {
       for (float& V : Window[i]) V = Value(Random);
       Rows[i] = Window[i].data();
-      WeightsY[i] = Weight(Random), WeightsX[i] = Weight(Random);
     }
-    std::array<double, S> Columns{};
-    for (int32_t i = 0; i < S; ++i)
-      for (int32_t j = 0; j < S; ++j) Columns[j] += WeightsY[i] * Rows[i][j];
-    std::array<double, 4> Sums{};
-    for (int32_t j = 0; j < S; ++j) Sums[j % 4] += WeightsX[j] * Columns[j];
-    const double Expected = (Sums[0] + Sums[1]) + (Sums[2] + Sums[3]);
+    const Egm2008WindowSum::TSplinePlace Y = Place(0), X = Place(4);
+    const double Expected = Egm2008WindowSum::Generic(Rows.data(), S, Y, X);
     for (const auto& [Name, Kernel] : Kernels)
-      ASSERT_EQ(Kernel(Rows.data(), WeightsY.data(), WeightsX.data()), Expected) << Name << ", trial " << Trial;
+      ASSERT_EQ(Kernel(Rows.data(), Y, X), Expected) << Name << ", trial " << Trial;
   }
   EXPECT_EQ(Egm2008WindowSum::Best(), Kernels.back().second);
 }

@@ -1,0 +1,53 @@
+#pragma once
+// The Earth's three textures, read from the data folder: the day image
+// ("EarthDiffuse"), the specular ocean mask ("EarthSpec", a DDS file) and the
+// normal map ("EarthNormal": red east, green north, blue up). All three are
+// equirectangular, longitude -180 at the left edge and north at the top.
+//
+// The files are decoded at once, each on its own thread, and joined before
+// the caller goes on; the caller then takes them in a fixed order, so the
+// first failing file is the one reported, as if they had been read one by
+// one.
+#include <QImage>
+#include <exception>
+#include <string>
+
+#include "about/dds.h"
+#include "core/errors.h"
+
+// An image file that exists but cannot be decoded.
+class EInvalidGraphic : public Exception {
+public:
+  using Exception::Exception;
+  const char* ClassName() const noexcept override { return "EInvalidGraphic"; }
+};
+
+// The relative paths, joined directly to ResourcesPath.
+extern const char* const EarthDiffuseFile;
+extern const char* const EarthSpecFile;
+extern const char* const EarthNormalFile;
+
+// A decoded texture or the error that stopped it.
+template <typename T>
+struct TLoaded {
+  T Image;
+  std::exception_ptr Error;
+  // The texture; rethrows the error of a failed load.
+  T Take() {
+    if (Error) std::rethrow_exception(Error);
+    return std::move(Image);
+  }
+};
+
+struct TEarthTextureFiles {
+  TLoaded<QImage> Diffuse;
+  TLoaded<TDDSImage> Spec;
+  TLoaded<QImage> Normal;
+};
+
+// Reads the three files below ResourcesPath in parallel.
+TEarthTextureFiles LoadEarthTextureFiles(const std::string& ResourcesPath);
+
+// A JPEG (or any image Qt reads) as 32-bit RGB; EFOpenError when the file
+// cannot be opened, EInvalidGraphic when it cannot be decoded.
+QImage LoadTextureImage(const std::string& FileName);

@@ -1,0 +1,86 @@
+// The geoid map with the real EGM2008 grid and coastline file. Goals: the
+// colour image of the whole grid <= 250 ms; the whole start-up build (image,
+// border cut, coastlines at the world scale, background copy, legend)
+// <= 500 ms; one paint of the world view with marker and graticule <= 8 ms.
+// For comparison, the ramp evaluated once per grid value on one core.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/main.h"
+#include "app/platform.h"
+#include "core/appsettings.h"
+#include "core/egm2008_full_grid.h"
+#include "mapview/geoidimage.h"
+
+namespace {
+
+// The window of the benchmarks: a QApplication on the offscreen platform
+// unless another one was asked for, the data of the source tree, and
+// dialogs that report instead of waiting for an answer.
+TfrmMain& Window() {
+  static int Argc = 1;
+  static char Name[] = "bench_gui_map";
+  static char* Argv[] = {Name, nullptr};
+  static TfrmMain* W = [] {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    new QApplication(Argc, Argv);
+    InitializeAppSettings(ONDAVIS_DATA_DIR "bench_gui_map");
+    DialogHooks().Message = [](const QString& Text) {
+      std::fprintf(stderr, "message: %s\n", qPrintable(Text));
+    };
+    DialogHooks().ErrorDialog = [](const QString& Text) {
+      std::fprintf(stderr, "error: %s\n", qPrintable(Text));
+      return true;
+    };
+    auto* Made = new TfrmMain();
+    Made->show();
+    QApplication::processEvents();
+    return Made;
+  }();
+  return *W;
+}
+
+void BM_GeoidImage_Goal250ms(benchmark::State& State) {
+  TfrmMain& W = Window();
+  QImage Image;
+  for (auto _ : State)
+    W.DrawGeoidImage(Image, W.FMinN, W.FMaxN, W.FValues, 0, W.FRows, 0, W.FCols);
+  State.counters["pixels"] = static_cast<double>(Image.width()) * Image.height();
+}
+BENCHMARK(BM_GeoidImage_Goal250ms)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_GeoidImageRampPerValue(benchmark::State& State) {
+  TfrmMain& W = Window();
+  const float* Values = W.FValues.Data();
+  const std::size_t Count = W.FValues.Length();
+  for (auto _ : State) {
+    uint32_t Sum = 0;
+    for (std::size_t i = 0; i < Count; ++i) Sum += GeoidPixel(Values[i], W.FMinN, W.FMaxN);
+    benchmark::DoNotOptimize(Sum);
+  }
+}
+BENCHMARK(BM_GeoidImageRampPerValue)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_MapStartupBuild_Goal500ms(benchmark::State& State) {
+  TfrmMain& W = Window();
+  for (auto _ : State) {
+    State.PauseTiming();
+    W.FCoastlines.clear();
+    State.ResumeTiming();
+    W.BuildMap();
+  }
+}
+BENCHMARK(BM_MapStartupBuild_Goal500ms)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_PaintWorldView_Goal8ms(benchmark::State& State) {
+  TfrmMain& W = Window();
+  W.FHasResult = true;
+  W.PlaceMarker(147.0f, -6.0f);
+  for (auto _ : State) W.imggeoid->repaint();
+}
+BENCHMARK(BM_PaintWorldView_Goal8ms)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+}  // namespace
