@@ -223,10 +223,10 @@ void TfrmMain::CreateControls() {
     QLabel** Label;
     int Left;
     const char* Text;
-  } Legend[] = {{&StaticText2, 489, "-107"}, {&StaticText3, 524, "-87"}, {&StaticText4, 557, "-67"},
-                {&StaticText5, 590, "-49"},  {&StaticText6, 623, "-29"}, {&StaticText7, 656, "-10"},
-                {&StaticText8, 694, "9"},    {&StaticText9, 725, "29"},  {&StaticText10, 758, "48"},
-                {&StaticText11, 791, "68"},  {&StaticText12, 824, "87"}};
+  } Legend[] = {{&StaticText2, 489, "-107"}, {&StaticText8, 524, "-87"}, {&StaticText7, 557, "-67"},
+                {&StaticText6, 590, "-49"},  {&StaticText5, 623, "-29"}, {&StaticText4, 656, "-10"},
+                {&StaticText9, 694, "9"},    {&StaticText10, 725, "29"}, {&StaticText11, 758, "48"},
+                {&StaticText12, 791, "68"},  {&StaticText3, 824, "87"}};
   for (const auto& L : Legend) {
     *L.Label = NewLabel(Panel3, QString::fromLatin1(L.Text), L.Left, 320, L.Left == 489 ? 27 : 19, 15);
     (*L.Label)->setFont(LegendFont);

@@ -1,11 +1,17 @@
 #include "app/pointlist.h"
 
+#include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include "app/angleinput.h"
 #include "app/textlines.h"
+#include "core/workers.h"
 
 namespace {
+
+// The least number of results worth formatting on a thread of its own.
+constexpr std::size_t ResultsPerPart = 16384;
 
 bool IsBlank(char C) { return static_cast<unsigned char>(C) <= 32; }
 
@@ -151,19 +157,44 @@ bool TPointList::TakeLine(std::string_view Line) {
   return true;
 }
 
+// The texts are formatted on all cores, a part of the list on each, and
+// joined in list order; the stored results change only once all are made.
 void TPointList::SetUndulations(const std::vector<double>& N) {
+  struct TResultPart {
+    std::size_t Begin;
+    std::string Text;
+    std::vector<std::size_t> Ends;  // from the start of Text
+  };
+  std::vector<TResultPart> Parts;
+  std::mutex PartsLock;
+  RunInParts(size(), ResultsPerPart, [&](std::size_t Begin, std::size_t End) {
+    TResultPart Part{Begin, {}, {}};
+    Part.Ends.reserve(End - Begin);
+    Part.Text.reserve((End - Begin) * (FLayout.HasHeight ? 20 : 10));
+    for (std::size_t i = Begin; i < End; ++i) {
+      Part.Text += ',';
+      Part.Text += FormatFixed(N[i], 4, 8);
+      if (FLayout.HasHeight) {
+        Part.Text += ',';
+        Part.Text += FormatFixed(FHeight[i] - N[i], 3, 8);
+      }
+      Part.Ends.push_back(Part.Text.size());
+    }
+    std::lock_guard<std::mutex> Guard(PartsLock);
+    Parts.push_back(std::move(Part));
+  });
+  std::sort(Parts.begin(), Parts.end(),
+            [](const TResultPart& A, const TResultPart& B) { return A.Begin < B.Begin; });
+  std::size_t Length = 0;
+  for (const TResultPart& Part : Parts) Length += Part.Text.size();
   FResults.clear();
   FResultEnds.clear();
+  FResults.reserve(Length);
   FResultEnds.reserve(size());
-  FResults.reserve(size() * (FLayout.HasHeight ? 20 : 10));
-  for (std::size_t i = 0; i < size(); ++i) {
-    FResults += ',';
-    FResults += FormatFixed(N[i], 4, 8);
-    if (FLayout.HasHeight) {
-      FResults += ',';
-      FResults += FormatFixed(FHeight[i] - N[i], 3, 8);
-    }
-    FResultEnds.push_back(FResults.size());
+  for (const TResultPart& Part : Parts) {
+    const std::size_t Offset = FResults.size();
+    FResults += Part.Text;
+    for (std::size_t End : Part.Ends) FResultEnds.push_back(Offset + End);
   }
 }
 

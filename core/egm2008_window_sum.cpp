@@ -4,17 +4,20 @@
 
 namespace Egm2008WindowSum {
 
-static_assert(Size == 20, "the kernels are laid out for 20 columns");
+static_assert(Size == 20, "the kernels are laid out for 20 rows and columns");
 
 double Generic(const float* const* Rows, int32_t Count, const TSplinePlace& Y, const TSplinePlace& X) {
   auto Weight = [](const TSplinePlace& P, int32_t m) {
     return ((P.a * P.Unit0[m] + P.b * P.Unit1[m]) + P.c * P.Curvature0[m]) + P.d * P.Curvature1[m];
   };
-  double Columns[Size] = {};
+  double Even[Size] = {}, Odd[Size] = {};
   for (int32_t i = 0; i < Count; ++i) {
     const double WY = Weight(Y, i);
-    for (int32_t j = 0; j < Count; ++j) Columns[j] += WY * Rows[i][j];
+    double* Half = i % 2 == 0 ? Even : Odd;
+    for (int32_t j = 0; j < Count; ++j) Half[j] += WY * Rows[i][j];
   }
+  double Columns[Size];
+  for (int32_t j = 0; j < Count; ++j) Columns[j] = Even[j] + Odd[j];
   double Sums[4] = {};
   for (int32_t j = 0; j < Count; ++j) Sums[j % 4] += Weight(X, j) * Columns[j];
   return (Sums[0] + Sums[1]) + (Sums[2] + Sums[3]);
@@ -36,16 +39,23 @@ double Sse2(const float* const* Rows, const TSplinePlace& Y, const TSplinePlace&
   constexpr int32_t Pairs = Size / 2;
   alignas(16) double WY[Size];
   for (int32_t k = 0; k < Pairs; ++k) _mm_store_pd(WY + 2 * k, Weights2(Y, 2 * k));
-  __m128d Columns[Pairs];
-  for (__m128d& Column : Columns) Column = _mm_setzero_pd();
-  for (int32_t i = 0; i < Size; ++i) {
+  __m128d Halves[2][Pairs];  // the even rows' sums, the odd rows'
+  for (auto& Half : Halves)
+    for (__m128d& Sum : Half) Sum = _mm_setzero_pd();
+  auto AddRow = [&](int32_t i, __m128d* Sums) {
     const __m128d Weight = _mm_set1_pd(WY[i]);
     for (int32_t k = 0; k < Pairs; k += 2) {
       const __m128 Values = _mm_loadu_ps(Rows[i] + 2 * k);
-      Columns[k] = _mm_add_pd(Columns[k], _mm_mul_pd(Weight, _mm_cvtps_pd(Values)));
-      Columns[k + 1] = _mm_add_pd(Columns[k + 1], _mm_mul_pd(Weight, _mm_cvtps_pd(_mm_movehl_ps(Values, Values))));
+      Sums[k] = _mm_add_pd(Sums[k], _mm_mul_pd(Weight, _mm_cvtps_pd(Values)));
+      Sums[k + 1] = _mm_add_pd(Sums[k + 1], _mm_mul_pd(Weight, _mm_cvtps_pd(_mm_movehl_ps(Values, Values))));
     }
+  };
+  for (int32_t i = 0; i < Size; i += 2) {
+    AddRow(i, Halves[0]);
+    AddRow(i + 1, Halves[1]);
   }
+  __m128d Columns[Pairs];
+  for (int32_t k = 0; k < Pairs; ++k) Columns[k] = _mm_add_pd(Halves[0][k], Halves[1][k]);
   // Columns 4m and 4m + 1 go to the first pair of sums, 4m + 2 and 4m + 3 to the second.
   __m128d Sums[2] = {_mm_setzero_pd(), _mm_setzero_pd()};
   for (int32_t k = 0; k < Pairs; ++k) Sums[k % 2] = _mm_add_pd(Sums[k % 2], _mm_mul_pd(Weights2(X, 2 * k), Columns[k]));
@@ -72,13 +82,20 @@ __attribute__((target("avx2"))) double Avx2(const float* const* Rows, const TSpl
   constexpr int32_t Quads = Size / 4;
   alignas(32) double WY[Size];
   for (int32_t k = 0; k < Quads; ++k) _mm256_store_pd(WY + 4 * k, Weights4(Y, 4 * k));
-  __m256d Columns[Quads];
-  for (__m256d& Column : Columns) Column = _mm256_setzero_pd();
-  for (int32_t i = 0; i < Size; ++i) {
+  __m256d Halves[2][Quads];  // the even rows' sums, the odd rows'
+  for (auto& Half : Halves)
+    for (__m256d& Sum : Half) Sum = _mm256_setzero_pd();
+  auto AddRow = [&](int32_t i, __m256d* Sums) __attribute__((target("avx2"))) {
     const __m256d Weight = _mm256_broadcast_sd(WY + i);
     for (int32_t k = 0; k < Quads; ++k)
-      Columns[k] = _mm256_add_pd(Columns[k], _mm256_mul_pd(Weight, _mm256_cvtps_pd(_mm_loadu_ps(Rows[i] + 4 * k))));
+      Sums[k] = _mm256_add_pd(Sums[k], _mm256_mul_pd(Weight, _mm256_cvtps_pd(_mm_loadu_ps(Rows[i] + 4 * k))));
+  };
+  for (int32_t i = 0; i < Size; i += 2) {
+    AddRow(i, Halves[0]);
+    AddRow(i + 1, Halves[1]);
   }
+  __m256d Columns[Quads];
+  for (int32_t k = 0; k < Quads; ++k) Columns[k] = _mm256_add_pd(Halves[0][k], Halves[1][k]);
   __m256d Sums = _mm256_setzero_pd();
   for (int32_t k = 0; k < Quads; ++k) Sums = _mm256_add_pd(Sums, _mm256_mul_pd(Weights4(X, 4 * k), Columns[k]));
   double S[4];
@@ -116,15 +133,22 @@ __attribute__((target("avx512f"))) double Avx512(const float* const* Rows, const
   _mm512_store_pd(WY, Weights8(Y, 0));
   _mm512_store_pd(WY + 8, Weights8(Y, 8));
   _mm256_store_pd(WY + 16, Weights4(Y, 16));
-  __m512d Columns0 = _mm512_setzero_pd(), Columns8 = _mm512_setzero_pd();
-  __m256d Columns16 = _mm256_setzero_pd();
-  for (int32_t i = 0; i < Size; ++i) {
+  // [0] the even rows' sums, [1] the odd rows'.
+  __m512d Sums0[2] = {_mm512_setzero_pd(), _mm512_setzero_pd()}, Sums8[2] = {_mm512_setzero_pd(), _mm512_setzero_pd()};
+  __m256d Sums16[2] = {_mm256_setzero_pd(), _mm256_setzero_pd()};
+  auto AddRow = [&](int32_t i, int32_t h) __attribute__((target("avx512f"))) {
     const __m512d Weight = _mm512_set1_pd(WY[i]);
     const float* Row = Rows[i];
-    Columns0 = _mm512_add_pd(Columns0, _mm512_mul_pd(Weight, Widen8(Row)));
-    Columns8 = _mm512_add_pd(Columns8, _mm512_mul_pd(Weight, Widen8(Row + 8)));
-    Columns16 = _mm256_add_pd(Columns16, _mm256_mul_pd(_mm256_broadcast_sd(WY + i), _mm256_cvtps_pd(_mm_loadu_ps(Row + 16))));
+    Sums0[h] = _mm512_add_pd(Sums0[h], _mm512_mul_pd(Weight, Widen8(Row)));
+    Sums8[h] = _mm512_add_pd(Sums8[h], _mm512_mul_pd(Weight, Widen8(Row + 8)));
+    Sums16[h] = _mm256_add_pd(Sums16[h], _mm256_mul_pd(_mm256_broadcast_sd(WY + i), _mm256_cvtps_pd(_mm_loadu_ps(Row + 16))));
+  };
+  for (int32_t i = 0; i < Size; i += 2) {
+    AddRow(i, 0);
+    AddRow(i + 1, 1);
   }
+  const __m512d Columns0 = _mm512_add_pd(Sums0[0], Sums0[1]), Columns8 = _mm512_add_pd(Sums8[0], Sums8[1]);
+  const __m256d Columns16 = _mm256_add_pd(Sums16[0], Sums16[1]);
   const __m512d Products0 = _mm512_mul_pd(Weights8(X, 0), Columns0);
   const __m512d Products8 = _mm512_mul_pd(Weights8(X, 8), Columns8);
   const __m256d Products16 = _mm256_mul_pd(Weights4(X, 16), Columns16);

@@ -9,9 +9,11 @@
 // where Unit0 and Unit1 pick the two nodes about the place and Curvature0
 // and Curvature1 are their second derivatives as fixed combinations of the
 // values (TSplinePlace). The window's value is then
-//   row after row, Columns[j] += WY[i] * Rows[i][j] (each column sum
-//   starting at 0); then Sums[j mod 4] += WX[j] * Columns[j] in order of j
-//   (each starting at 0); the result is (Sums[0] + Sums[1]) + (Sums[2] + Sums[3]).
+//   row after row, Even[j] += WY[i] * Rows[i][j] for the rows of even i and
+//   Odd[j] += WY[i] * Rows[i][j] for those of odd i (each sum starting at 0,
+//   two chains of additions instead of one long one); Columns[j] = Even[j] +
+//   Odd[j]; then Sums[j mod 4] += WX[j] * Columns[j] in order of j (each
+//   starting at 0); the result is (Sums[0] + Sums[1]) + (Sums[2] + Sums[3]).
 //
 // Every function here does exactly these operations in this order, one node
 // or column to a lane, so all of them give the same bits.
