@@ -338,3 +338,37 @@ TEST(MapTools, APaintBoxBeyondTheWorldShowsThePlainBackgroundThere) {
 }
 
 }  // namespace
+
+namespace {
+
+// Run under xvfb-run (not offscreen): the window after a zoom window, after
+// a pan, and during a zoom band.
+TEST(Screenshot, MapAfterZoomAndPan) {
+  if (QGuiApplication::platformName() == QStringLiteral("offscreen"))
+    GTEST_SKIP() << "needs a display";
+  TfrmMain& W = WorldView();
+  const QString Folder = QCoreApplication::applicationDirPath();
+  const auto Save = [&](const char* Name) {
+    QTest::qWait(100);
+    const QString File = Folder + QLatin1Char('/') + QLatin1String(Name);
+    ASSERT_TRUE(W.grab().save(File));
+    std::printf("wrote %s\n", qPrintable(File));
+  };
+  // A band from the North Atlantic to the Arabian Sea.
+  Drag(W, Qt::LeftButton, {16, 60}, {{80, 80}, {100, 120}});
+  Save("map_zoom_window.png");
+  Click(W.tbtPan);
+  Drag(W, Qt::LeftButton, {300, 150}, {{200, 100}, {100, 60}});
+  Save("map_pan.png");
+  QTest::mousePress(W.imggeoid, Qt::MiddleButton, {}, {100, 200});
+  QTest::mouseMove(W.imggeoid, {400, 100});
+  Save("map_pan_line.png");
+  QTest::mouseRelease(W.imggeoid, Qt::MiddleButton, {}, {101, 200});
+  Click(W.tbtZoomwindow);
+  QTest::mousePress(W.imggeoid, Qt::LeftButton, {}, {150, 60});
+  QTest::mouseMove(W.imggeoid, {350, 200});
+  Save("map_zoom_band.png");
+  QTest::mouseRelease(W.imggeoid, Qt::LeftButton, {}, {151, 60});
+}
+
+}  // namespace
