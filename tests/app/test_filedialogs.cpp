@@ -111,6 +111,9 @@ protected:
     W.dlgOpenFile = SavedOpen;
     W.SaveDialog1 = SavedSave;
     ResetDialogHooks();
+    // The keyboard goes back to the main window, where the dialogs took it.
+    W.activateWindow();
+    QApplication::setActiveWindow(&W);
   }
 
   // Opens Name of the test's folder through the real open dialog, with the
