@@ -17,7 +17,7 @@ const QString AboutDescription =
     QStringLiteral("Calculates the geoid height using the EGM96 or EGM2008 Geopotential Model.");
 const QString AboutCredit3 = QStringLiteral("EGM96 by spherical harmonics, EGM2008 by spline interpolation");
 const QString AboutCredit4 =
-    QStringLiteral("Earth: NASA Blue Marble, ETOPO5 relief, Natural Earth ocean mask and coastlines");
+    QStringLiteral("Imagery: NASA Blue Marble     Relief: ETOPO5");
 const QString AboutCredit5 = QStringLiteral("Geoid models: NGA's EGM96 and EGM2008, public domain");
 const QString AboutControlsHint =
     QStringLiteral("Drag: orbit    Right-drag: zoom    Wheel: distance    Keys 0-9: speed    Esc: close");

@@ -13,6 +13,14 @@ QImage LoadTextureImage(const std::string& FileName) {
   QFile File(Name);
   if (!File.open(QIODevice::ReadOnly)) throw EFOpenError("Unable to open file \"" + FileName + "\"");
   QImageReader Reader(&File);
+  // Wider images are decoded at a half, a quarter ... of their size, which
+  // the JPEG decoder does in its transform at a fraction of the full cost.
+  const QSize Full = Reader.size();
+  if (Full.isValid() && Full.width() > MaxTextureWidth) {
+    int Divisor = 2;
+    while (Full.width() / Divisor > MaxTextureWidth) Divisor *= 2;
+    Reader.setScaledSize(Full / Divisor);
+  }
   QImage Image = Reader.read();
   if (Image.isNull())
     throw EInvalidGraphic("Cannot read the image \"" + FileName + "\": " + Reader.errorString().toStdString());

@@ -48,6 +48,12 @@ struct TEarthTextureFiles {
 // Reads the three files below ResourcesPath in parallel.
 TEarthTextureFiles LoadEarthTextureFiles(const std::string& ResourcesPath);
 
-// A JPEG (or any image Qt reads) as 32-bit RGB; EFOpenError when the file
-// cannot be opened, EInvalidGraphic when it cannot be decoded.
+// The widest texture decoded: the Earth spans about a third of the window,
+// so 2048 texels around the equator stay sharp even at a longer focal
+// length, and decoding the 4096-wide files at half size costs a quarter.
+constexpr int MaxTextureWidth = 2048;
+
+// A JPEG (or any image Qt reads) as 32-bit RGB, at most MaxTextureWidth wide;
+// EFOpenError when the file cannot be opened, EInvalidGraphic when it cannot
+// be decoded.
 QImage LoadTextureImage(const std::string& FileName);

@@ -62,6 +62,7 @@ uniform float uRelief;
 uniform float uGlintExponent;
 uniform float uSheenExponent;
 uniform float uLightPower;
+uniform float uHazeHeight;
 varying vec3 vPosition;
 varying vec3 vNormal;
 varying vec3 vTangent;
@@ -89,7 +90,10 @@ void main() {
   float Glint = 0.8 * pow(Facing, uGlintExponent);
   vec3 Colour = Albedo * (0.03 + 1.08 * Diffuse)
               + Water * uLightPower * (Sheen * vec3(0.45, 0.62, 0.85) + Glint * vec3(1.0, 0.96, 0.88));
-  gl_FragColor = vec4(Colour, 1.0);
+  // The sunlit air between the eye and the ground (see the atmosphere).
+  float Air = uHazeHeight / max(dot(N, V), 0.08) * smoothstep(-0.25, 0.35, dot(N, L));
+  vec3 Haze = 1.0 - exp(-Air * 6.0 * vec3(0.32, 0.58, 1.0));
+  gl_FragColor = vec4(Haze + Colour * (1.0 - Haze), 1.0);
 }
 )";
 
@@ -104,40 +108,32 @@ void main() {
 }
 )";
 
-// The light scattered towards the eye along the ray through the shell, in a
-// few steps: air thins out exponentially above the surface, and only the air
-// that the sun lights glows.
+// The light that the air along a ray passing the planet scatters towards the
+// eye. Air thins out exponentially above the surface (scale height H), so
+// a ray whose lowest point is h above the surface meets, in closed form (the
+// Chapman approximation), sqrt(2 pi r H) exp(-h / H) of it; the air glows
+// where the sun lights it, judged at that lowest point. The air in front of
+// the ground is the Earth shader's haze.
 const char* AtmosphereFragmentShader = R"(
 #version 120
 uniform vec3 uEye;
 uniform vec3 uSun;
 uniform float uInner;
 uniform float uOuter;
+uniform float uHazeHeight;
 varying vec3 vPosition;
-const int Steps = 10;
 void main() {
   vec3 D = normalize(vPosition - uEye);
-  float B = dot(uEye, D);
-  float Outer = B * B - (dot(uEye, uEye) - uOuter * uOuter);
-  if (Outer <= 0.0) discard;
-  float Near = max(-B - sqrt(Outer), 0.0);
-  float Far = -B + sqrt(Outer);
-  float Inner = B * B - (dot(uEye, uEye) - uInner * uInner);
-  if (Inner > 0.0) {
-    float Ground = -B - sqrt(Inner);
-    if (Ground > 0.0) Far = min(Far, Ground);
-  }
-  float Step = (Far - Near) / float(Steps);
-  float ScaleHeight = 0.18 * (uOuter - uInner);
-  vec3 Glow = vec3(0.0);
-  for (int I = 0; I < Steps; ++I) {
-    vec3 P = uEye + D * (Near + (float(I) + 0.5) * Step);
-    float R = length(P);
-    float Density = exp(-(R - uInner) / ScaleHeight);
-    float Sunlit = smoothstep(-0.25, 0.35, dot(P / R, normalize(uSun - P)));
-    Glow += Density * Sunlit * Step * vec3(0.32, 0.58, 1.0);
-  }
-  Glow *= 9.0;
+  vec3 Lowest = uEye - D * dot(uEye, D);
+  // Rays that just meet the ground at the very outline count as grazing it:
+  // a pixel there is partly planet, partly sky, and its sky needs the glow.
+  float Miss = max(length(Lowest), uInner);
+  float H = uHazeHeight;
+  float Column = sqrt(6.2832 * Miss * H) * exp(-(Miss - uInner) / H);
+  // No air beyond the shell's outer edge.
+  Column *= smoothstep(uOuter, uOuter - 0.25 * (uOuter - uInner), Miss);
+  float Sunlit = smoothstep(-0.25, 0.35, dot(normalize(Lowest), normalize(uSun - Lowest)));
+  vec3 Glow = Column * Sunlit * 6.0 * vec3(0.32, 0.58, 1.0);
   gl_FragColor = vec4(1.0 - exp(-Glow), 1.0);
 }
 )";
@@ -178,10 +174,13 @@ const char* HUDVertexShader = R"(
 #version 120
 attribute vec2 aPosition;
 attribute vec2 aTexCoord;
+attribute vec4 aColour;
 uniform mat4 uScreen;
 varying vec2 vTexCoord;
+varying vec4 vColour;
 void main() {
   vTexCoord = aTexCoord;
+  vColour = aColour;
   gl_Position = uScreen * vec4(aPosition, 0.0, 1.0);
 }
 )";
@@ -191,11 +190,11 @@ const char* HUDFragmentShader = R"(
 #version 120
 uniform sampler2D uAtlas;
 uniform bool uTextured;
-uniform vec4 uColour;
 varying vec2 vTexCoord;
+varying vec4 vColour;
 void main() {
   vec4 Texel = uTextured ? texture2D(uAtlas, vTexCoord) : vec4(1.0);
-  gl_FragColor = Texel * vec4(uColour.rgb * uColour.a, uColour.a);
+  gl_FragColor = Texel * vColour;
 }
 )";
 
@@ -210,6 +209,9 @@ std::unique_ptr<QOpenGLShaderProgram> BuildProgram(const char* Vertex, const cha
   if (!Program->link()) throw Exception("The About window's shaders do not link: " + Program->log().toStdString());
   return Program;
 }
+
+// Scale height of the air: a quarter of the shell's thickness.
+constexpr float HazeHeight = 0.25f * (TAboutScene::AtmosphereRadius - TAboutScene::EarthRadius);
 
 // A small generator of our own, so that the flare looks the same wherever
 // it runs: the classic 31-bit multiplicative generator.
@@ -235,9 +237,10 @@ void TSceneRenderer::Initialize() {
   FEarthProgram = BuildProgram(EarthVertexShader, EarthFragmentShader, {"aPosition", "aNormal", "aTangent", "aTexCoord"});
   FAtmosphereProgram = BuildProgram(AtmosphereVertexShader, AtmosphereFragmentShader, {"aPosition"});
   FFlareProgram = BuildProgram(FlareVertexShader, FlareFragmentShader, {"aCorner"});
-  FHUDProgram = BuildProgram(HUDVertexShader, HUDFragmentShader, {"aPosition", "aTexCoord"});
+  FHUDProgram = BuildProgram(HUDVertexShader, HUDFragmentShader, {"aPosition", "aTexCoord", "aColour"});
   BuildSphere(FEarth, TAboutScene::EarthRadius, TAboutScene::EarthSlices, TAboutScene::EarthStacks);
-  BuildSphere(FAtmosphere, TAboutScene::AtmosphereRadius, 48, 48);
+  FRing.create();
+  FRing.setUsagePattern(QOpenGLBuffer::DynamicDraw);
   const float Corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
   FQuad.create();
   FQuad.bind();
@@ -255,10 +258,9 @@ void TSceneRenderer::Release() {
     if (*Texture) glDeleteTextures(1, Texture);
     *Texture = 0;
   }
-  for (TMesh* Mesh : {&FEarth, &FAtmosphere}) {
-    Mesh->Vertices.destroy();
-    Mesh->Indices.destroy();
-  }
+  FEarth.Vertices.destroy();
+  FEarth.Indices.destroy();
+  FRing.destroy();
   FQuad.destroy();
   FGlyphQuads.destroy();
   FEarthProgram.reset();
@@ -315,7 +317,7 @@ GLuint TSceneRenderer::UploadImage(const QImage& Image, bool Mipmaps) {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, Image.width(), Image.height(), 0, GL_BGRA, GL_UNSIGNED_BYTE,
                Image.constBits());
   if (Mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, Mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, Mipmaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, Mipmaps ? GL_REPEAT : GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -345,7 +347,7 @@ GLuint TSceneRenderer::UploadDDS(const TDDSImage& Image) {
   }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(Image.Levels.size()) - 1);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                  Image.Levels.size() > 1 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+                  Image.Levels.size() > 1 ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -367,7 +369,7 @@ void TSceneRenderer::DrawSphere(QOpenGLShaderProgram& Program, const TMesh& Mesh
   const_cast<QOpenGLBuffer&>(Mesh.Vertices).bind();
   const_cast<QOpenGLBuffer&>(Mesh.Indices).bind();
   const int Stride = 11 * sizeof(float);
-  const int Attributes = Program.programId() == FEarthProgram->programId() ? 4 : 1;
+  const int Attributes = 4;
   const int Offsets[] = {0, 3, 6, 9};
   const int Sizes[] = {3, 3, 3, 2};
   for (int I = 0; I < Attributes; ++I) {
@@ -398,6 +400,7 @@ void TSceneRenderer::DrawEarth(const TAboutScene& Scene, const TEarthMaterial& M
   P.setUniformValue("uGlintExponent", S.BumpSmoothness);
   P.setUniformValue("uSheenExponent", S.SpecularPower / S.SpecularSpread);
   P.setUniformValue("uLightPower", S.LightPower);
+  P.setUniformValue("uHazeHeight", HazeHeight);
   P.setUniformValue("uDiffuse", 0);
   P.setUniformValue("uNormal", 1);
   P.setUniformValue("uSpec", 2);
@@ -418,20 +421,54 @@ void TSceneRenderer::DrawEarth(const TAboutScene& Scene, const TEarthMaterial& M
   P.release();
 }
 
+// The air shows only around the planet's outline, so only the ring between
+// the outlines of the planet and of the shell is drawn: seen from the eye at
+// distance d, a sphere of radius r ends at the circle of radius
+// r sqrt(1 - r^2 / d^2) about the point r^2 / d from its centre towards the
+// eye. The inner circle lies just inside the outline, so that the pixels on
+// the outline get their share of the glow.
 void TSceneRenderer::DrawAtmosphere(const TAboutScene& Scene, const QMatrix4x4& ViewProjection) {
+  const QVector3D Eye = Scene.GlCamera.Position;
+  const float Distance = Eye.length();
+  const float Outer = TAboutScene::AtmosphereRadius, Inner = 0.995f * TAboutScene::EarthRadius;
+  if (Distance <= Outer * 1.001f) return;
+  const QVector3D Towards = Eye / Distance;
+  const QVector3D Side = QVector3D::crossProduct(Towards, std::abs(Towards.y()) < 0.9f ? QVector3D(0, 1, 0)
+                                                                                          : QVector3D(1, 0, 0))
+                             .normalized();
+  const QVector3D Up_ = QVector3D::crossProduct(Side, Towards);
+  auto Circle = [&](float R, float Angle) {
+    const float Radius = R * std::sqrt(1 - R * R / (Distance * Distance));
+    return Towards * (R * R / Distance) + (Side * std::cos(Angle) + Up_ * std::sin(Angle)) * Radius;
+  };
+  constexpr int Segments = 96;
+  std::vector<float> Strip;
+  Strip.reserve((Segments + 1) * 6);
+  for (int I = 0; I <= Segments; ++I) {
+    const float Angle = float(2 * M_PI * I / Segments);
+    for (const QVector3D& P : {Circle(Outer, Angle), Circle(Inner, Angle)})
+      Strip.insert(Strip.end(), {P.x(), P.y(), P.z()});
+  }
   QOpenGLShaderProgram& P = *FAtmosphereProgram;
   P.bind();
   P.setUniformValue("uViewProjection", ViewProjection);
-  P.setUniformValue("uEye", Scene.GlCamera.Position);
+  P.setUniformValue("uEye", Eye);
   P.setUniformValue("uSun", Scene.LSSun);
   P.setUniformValue("uInner", TAboutScene::EarthRadius);
   P.setUniformValue("uOuter", TAboutScene::AtmosphereRadius);
-  // The shader finds the planet itself; it adds its light over what is drawn.
+  P.setUniformValue("uHazeHeight", HazeHeight);
+  FRing.bind();
+  FRing.allocate(Strip.data(), int(Strip.size() * sizeof(float)));
+  P.enableAttributeArray(0);
+  P.setAttributeBuffer(0, GL_FLOAT, 0, 3, 0);
   glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
-  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_COLOR);
-  DrawSphere(P, FAtmosphere);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_COLOR);  // adds its light over what is drawn
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, GLsizei(Strip.size() / 3));
   glDisable(GL_BLEND);
+  P.disableAttributeArray(0);
+  FRing.release();
   P.release();
 }
 
@@ -486,58 +523,69 @@ void TSceneRenderer::DrawLensFlare(const TAboutScene& Scene, QSize Size) {
   P.release();
 }
 
-void TSceneRenderer::DrawText(const TBitmapFont& Font, GLuint Atlas, const QString& Text, QPointF Origin,
-                              float ScaleX, float ScaleY, const QColor& Colour) {
-  const std::vector<TBitmapFont::TQuad> Quads = Font.Layout(Text, Origin, ScaleX, ScaleY);
-  if (Quads.empty()) return;
-  const float AW = float(Font.Atlas().width()), AH = float(Font.Atlas().height());
-  std::vector<float> Vertices;
-  Vertices.reserve(Quads.size() * 24);
-  for (const TBitmapFont::TQuad& Q : Quads) {
-    const float X0 = float(Q.Screen.left()), Y0 = float(Q.Screen.top());
-    const float X1 = float(Q.Screen.right()), Y1 = float(Q.Screen.bottom());
-    const float U0 = Q.Source.left() / AW, V0 = Q.Source.top() / AH;
-    const float U1 = (Q.Source.left() + Q.Source.width()) / AW, V1 = (Q.Source.top() + Q.Source.height()) / AH;
-    const float Quad[] = {X0, Y0, U0, V0, X1, Y0, U1, V0, X1, Y1, U1, V1,
-                          X0, Y0, U0, V0, X1, Y1, U1, V1, X0, Y1, U0, V1};
-    Vertices.insert(Vertices.end(), std::begin(Quad), std::end(Quad));
-  }
-  QOpenGLShaderProgram& P = *FHUDProgram;
-  glBindTexture(GL_TEXTURE_2D, Atlas);
-  P.setUniformValue("uTextured", true);
-  P.setUniformValue("uColour", QVector4D(Colour.redF(), Colour.greenF(), Colour.blueF(), Colour.alphaF()));
-  FGlyphQuads.bind();
-  FGlyphQuads.allocate(Vertices.data(), int(Vertices.size() * sizeof(float)));
-  P.enableAttributeArray(0);
-  P.enableAttributeArray(1);
-  P.setAttributeBuffer(0, GL_FLOAT, 0, 2, 4 * sizeof(float));
-  P.setAttributeBuffer(1, GL_FLOAT, 2 * sizeof(float), 2, 4 * sizeof(float));
-  glDrawArrays(GL_TRIANGLES, 0, GLsizei(Vertices.size() / 4));
-  P.disableAttributeArray(0);
-  P.disableAttributeArray(1);
-  FGlyphQuads.release();
+void TSceneRenderer::AddQuad(TBatch& Batch, const QRectF& Screen, const QRectF& Texels, const QColor& Colour) {
+  const float X0 = float(Screen.left()), Y0 = float(Screen.top()), X1 = float(Screen.right()),
+              Y1 = float(Screen.bottom());
+  const float U0 = float(Texels.left()), V0 = float(Texels.top()), U1 = float(Texels.right()),
+              V1 = float(Texels.bottom());
+  const float A = float(Colour.alphaF());
+  const float R = float(Colour.redF()) * A, G = float(Colour.greenF()) * A, B = float(Colour.blueF()) * A;
+  const float Corners[6][4] = {{X0, Y0, U0, V0}, {X1, Y0, U1, V0}, {X1, Y1, U1, V1},
+                               {X0, Y0, U0, V0}, {X1, Y1, U1, V1}, {X0, Y1, U0, V1}};
+  for (const auto& C : Corners) Batch.insert(Batch.end(), {C[0], C[1], C[2], C[3], R, G, B, A});
 }
 
-void TSceneRenderer::DrawQuad2D(const QRectF& Rect, const QColor& Colour) {
-  const float X0 = float(Rect.left()), Y0 = float(Rect.top()), X1 = float(Rect.right()), Y1 = float(Rect.bottom());
-  const float Quad[] = {X0, Y0, 0, 0, X1, Y0, 0, 0, X1, Y1, 0, 0, X0, Y0, 0, 0, X1, Y1, 0, 0, X0, Y1, 0, 0};
+void TSceneRenderer::AddText(TBatch& Batch, const TBitmapFont& Font, const QString& Text, QPointF Origin,
+                             float ScaleX, float ScaleY, const QColor& Colour) {
+  const double AW = Font.Atlas().width(), AH = Font.Atlas().height();
+  for (const TBitmapFont::TQuad& Q : Font.Layout(Text, Origin, ScaleX, ScaleY)) {
+    const QRectF Texels(Q.Source.left() / AW, Q.Source.top() / AH, Q.Source.width() / AW, Q.Source.height() / AH);
+    AddQuad(Batch, Q.Screen, Texels, Colour);
+  }
+}
+
+void TSceneRenderer::DrawBatch(const TBatch& Batch, GLuint Texture) {
+  if (Batch.empty()) return;
   QOpenGLShaderProgram& P = *FHUDProgram;
-  P.setUniformValue("uTextured", false);
-  P.setUniformValue("uColour", QVector4D(Colour.redF(), Colour.greenF(), Colour.blueF(), Colour.alphaF()));
+  P.setUniformValue("uTextured", Texture != 0);
+  glBindTexture(GL_TEXTURE_2D, Texture);
   FGlyphQuads.bind();
-  FGlyphQuads.allocate(Quad, sizeof Quad);
-  P.enableAttributeArray(0);
-  P.enableAttributeArray(1);
-  P.setAttributeBuffer(0, GL_FLOAT, 0, 2, 4 * sizeof(float));
-  P.setAttributeBuffer(1, GL_FLOAT, 2 * sizeof(float), 2, 4 * sizeof(float));
-  glDrawArrays(GL_TRIANGLES, 0, 6);
-  P.disableAttributeArray(0);
-  P.disableAttributeArray(1);
+  FGlyphQuads.allocate(Batch.data(), int(Batch.size() * sizeof(float)));
+  const int Stride = 8 * sizeof(float);
+  for (int I = 0; I < 3; ++I) P.enableAttributeArray(I);
+  P.setAttributeBuffer(0, GL_FLOAT, 0, 2, Stride);
+  P.setAttributeBuffer(1, GL_FLOAT, 2 * sizeof(float), 2, Stride);
+  P.setAttributeBuffer(2, GL_FLOAT, 4 * sizeof(float), 4, Stride);
+  glDrawArrays(GL_TRIANGLES, 0, GLsizei(Batch.size() / 8));
+  for (int I = 0; I < 3; ++I) P.disableAttributeArray(I);
   FGlyphQuads.release();
 }
 
 void TSceneRenderer::DrawHUD(const TAboutScene& Scene, const TBitmapFont& Font1, const TBitmapFont& Font3,
                              QSize Size) {
+  TBatch Plain, Glyphs1, Glyphs3;
+  for (const THUDText* Text : Scene.HUDTexts()) {
+    if (Text->Text.isEmpty()) continue;
+    const bool First = Text->Font == THUDFont::Font1;
+    const TBitmapFont& Font = First ? Font1 : Font3;
+    const QRectF Box = HUDTextRect(*Text, Font.TextSize(Text->Text), Size);
+    AddText(First ? Glyphs1 : Glyphs3, Font, Text->Text, Box.topLeft(), Text->ScaleX, Text->ScaleY, Text->Colour);
+  }
+  // The close menu: its title bar, then its items; the selected one lit.
+  const TGameMenu& Menu = Scene.GLGameMenu1;
+  if (Menu.Created) {
+    const float Line = Font1.LineHeight();
+    const QRectF Title = Menu.TitleRect(Line);
+    AddQuad(Plain, Title, QRectF(), QColor::fromRgbF(0.16f, 0.3f, 0.55f, 0.55f));
+    AddQuad(Plain, QRectF(Title.left(), Title.bottom() - 2, Title.width(), 2), QRectF(),
+            QColor::fromRgbF(0.5f, 0.75f, 1.0f, 0.8f));
+    for (int I = 0; I < Menu.Items.size(); ++I) {
+      const QString& Item = Menu.Items.at(I);
+      const QRectF Box = Menu.ItemRect(I, Line, float(Font1.TextSize(Item).width()));
+      const QColor Colour = I == Menu.Selected ? QColor(Qt::white) : QColor::fromRgbF(0.62f, 0.66f, 0.72f);
+      AddText(Glyphs1, Font1, Item, Box.topLeft(), 1, 1, Colour);
+    }
+  }
   QOpenGLShaderProgram& P = *FHUDProgram;
   P.bind();
   P.setUniformValue("uScreen", FScreen);
@@ -546,28 +594,9 @@ void TSceneRenderer::DrawHUD(const TAboutScene& Scene, const TBitmapFont& Font1,
   glDisable(GL_DEPTH_TEST);
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  for (const THUDText* Text : Scene.HUDTexts()) {
-    if (Text->Text.isEmpty()) continue;
-    const bool First = Text->Font == THUDFont::Font1;
-    const TBitmapFont& Font = First ? Font1 : Font3;
-    const QRectF Box = HUDTextRect(*Text, Font.TextSize(Text->Text), Size);
-    DrawText(Font, First ? FFont1Texture : FFont3Texture, Text->Text, Box.topLeft(), Text->ScaleX, Text->ScaleY,
-             Text->Colour);
-  }
-  // The close menu: its title bar, then its items; the selected one lit.
-  const TGameMenu& Menu = Scene.GLGameMenu1;
-  if (Menu.Created) {
-    const float Line = Font1.LineHeight();
-    const QRectF Title = Menu.TitleRect(Line);
-    DrawQuad2D(Title, QColor::fromRgbF(0.16f, 0.3f, 0.55f, 0.55f));
-    DrawQuad2D(QRectF(Title.left(), Title.bottom() - 2, Title.width(), 2), QColor::fromRgbF(0.5f, 0.75f, 1.0f, 0.8f));
-    for (int I = 0; I < Menu.Items.size(); ++I) {
-      const QString& Item = Menu.Items.at(I);
-      const QRectF Box = Menu.ItemRect(I, Line, float(Font1.TextSize(Item).width()));
-      const QColor Colour = I == Menu.Selected ? QColor(Qt::white) : QColor::fromRgbF(0.62f, 0.66f, 0.72f);
-      DrawText(Font1, FFont1Texture, Item, Box.topLeft(), 1, 1, Colour);
-    }
-  }
+  DrawBatch(Plain, 0);
+  DrawBatch(Glyphs1, FFont1Texture);
+  DrawBatch(Glyphs3, FFont3Texture);
   glDisable(GL_BLEND);
   P.release();
 }

@@ -66,13 +66,18 @@ private:
   void DrawAtmosphere(const TAboutScene& Scene, const QMatrix4x4& ViewProjection);
   void DrawLensFlare(const TAboutScene& Scene, QSize Size);
   void DrawHUD(const TAboutScene& Scene, const TBitmapFont& Font1, const TBitmapFont& Font3, QSize Size);
-  void DrawText(const TBitmapFont& Font, GLuint Atlas, const QString& Text, QPointF Origin, float ScaleX,
-                float ScaleY, const QColor& Colour);
-  void DrawQuad2D(const QRectF& Rect, const QColor& Colour);
+  // The overlays go in batches: quads of 6 vertices of x, y, u, v and a
+  // premultiplied colour, drawn with one call per texture.
+  using TBatch = std::vector<float>;
+  static void AddQuad(TBatch& Batch, const QRectF& Screen, const QRectF& Texels, const QColor& Colour);
+  static void AddText(TBatch& Batch, const TBitmapFont& Font, const QString& Text, QPointF Origin, float ScaleX,
+                      float ScaleY, const QColor& Colour);
+  void DrawBatch(const TBatch& Batch, GLuint Texture);
 
   bool FReady = false;
   std::unique_ptr<QOpenGLShaderProgram> FEarthProgram, FAtmosphereProgram, FFlareProgram, FHUDProgram;
-  TMesh FEarth, FAtmosphere;
+  TMesh FEarth;
+  QOpenGLBuffer FRing{QOpenGLBuffer::VertexBuffer};  // the atmosphere around the planet's outline
   QOpenGLBuffer FQuad{QOpenGLBuffer::VertexBuffer};
   QOpenGLBuffer FGlyphQuads{QOpenGLBuffer::VertexBuffer};
   GLuint FDiffuseTexture = 0, FSpecTexture = 0, FNormalTexture = 0;

@@ -2,8 +2,14 @@
 
 #include <QFile>
 #include <QKeyEvent>
-#include <QStringDecoder>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 
+#include "app/hugepages.h"
 #include "app/platform.h"
 #include "core/errors.h"
 
@@ -15,14 +21,23 @@ namespace {
 // of their codes.
 constexpr int32_t ItemDataOrder[] = {doNE, doNEZ, doPNE, doPNEZ};
 
-// The preview only shows the file: UTF-8 when the bytes are UTF-8, else each
-// byte as one Latin-1 character, so that no file fails to show.
-QString PreviewText(const QByteArray& Bytes) {
-  QStringDecoder Decoder(QStringDecoder::Utf8);
-  QString Text = Decoder(Bytes);
-  if (Decoder.hasError()) return QString::fromLatin1(Bytes);
-  return Text;
+[[noreturn]] void RaiseOpenError(const QString& FileName) {
+  throw EFOpenError("Unable to open file \"" + FileName.toStdString() + "\"");
 }
+
+class TFileDescriptor {
+public:
+  explicit TFileDescriptor(int Fd) : FFd(Fd) {}
+  ~TFileDescriptor() {
+    if (FFd >= 0) ::close(FFd);
+  }
+  TFileDescriptor(const TFileDescriptor&) = delete;
+  TFileDescriptor& operator=(const TFileDescriptor&) = delete;
+  int Get() const { return FFd; }
+
+private:
+  int FFd;
+};
 
 }  // namespace
 
@@ -37,9 +52,8 @@ void TfrmSpecFormat::CreateControls() {
   move(417, 192);
   resize(615, 292);
 
-  Memo1 = new QPlainTextEdit(this);
+  Memo1 = new TPreviewMemo(this);
   Memo1->setGeometry(0, 0, 615, 184);
-  Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
 
   Label1 = new QLabel("Data order : ", this);
   Label1->setGeometry(44, 204, 79, 16);
@@ -76,10 +90,43 @@ void TfrmSpecFormat::ConnectHandlers() {
           [this] { RunHandler([this] { cmbDataOrderChange(cmbDataOrder); }); });
 }
 
+QByteArray ReadPointFile(const QString& FileName) {
+  // Opened without blocking: open() of a FIFO with no writer would wait
+  // for one forever. The check of the type follows on the open file, so the
+  // name cannot be swapped in between.
+  const TFileDescriptor File(::open(QFile::encodeName(FileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (File.Get() < 0) RaiseOpenError(FileName);
+  struct stat Info;
+  if (::fstat(File.Get(), &Info) != 0 || !S_ISREG(Info.st_mode)) RaiseOpenError(FileName);
+  // One allocation of the file's size, with a byte to spare for the read
+  // that finds its end; a file that grows meanwhile is read to its end all
+  // the same.
+  QByteArray Bytes(static_cast<qsizetype>(Info.st_size) + 1, Qt::Uninitialized);
+  AdviseHugePages(Bytes.data(), static_cast<size_t>(Bytes.size()));
+  qsizetype Filled = 0;
+  for (;;) {
+    if (Filled == Bytes.size()) Bytes.resize(Bytes.size() + Bytes.size() / 2);
+    const ssize_t Read = ::read(File.Get(), Bytes.data() + Filled, static_cast<size_t>(Bytes.size() - Filled));
+    if (Read < 0 && errno == EINTR) continue;
+    if (Read < 0) throw EInOutError(std::strerror(errno));
+    if (Read == 0) break;
+    Filled += Read;
+  }
+  Bytes.truncate(Filled);
+  return Bytes;
+}
+
 void TfrmSpecFormat::LoadPreview(const QString& FileName) {
-  QFile File(FileName);
-  if (!File.open(QIODevice::ReadOnly)) throw EFOpenError("Unable to open file \"" + FileName.toStdString() + "\"");
-  Memo1->setPlainText(PreviewText(File.readAll()));
+  QByteArray Bytes = ReadPointFile(FileName);
+  Memo1->ShowFile(std::string_view(Bytes.constData(), static_cast<size_t>(Bytes.size())));
+  FFileBytes = std::move(Bytes);
+}
+
+QByteArray TfrmSpecFormat::TakeFileBytes() {
+  // Once the dialog is closed nobody sees the preview again before the next
+  // one replaces it: its memory goes back at once, before the import's peak.
+  Memo1->ShowFile({});
+  return std::exchange(FFileBytes, QByteArray());
 }
 
 void TfrmSpecFormat::ShowModal() {

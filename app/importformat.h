@@ -6,11 +6,12 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
-#include <QPlainTextEdit>
+#include <QByteArray>
 #include <QPushButton>
 #include <cstdint>
 
 #include "app/pointfiles.h"
+#include "app/previewmemo.h"
 
 class TfrmSpecFormat : public QDialog {
 public:
@@ -22,9 +23,15 @@ public:
   // The chosen TDataOrder code.
   int32_t DataOrder = doNE;
 
-  // Replaces the preview with the whole content of the file; raises
-  // EFOpenError when it cannot be opened.
+  // Reads the whole file and shows it in the preview; raises EFOpenError
+  // when it cannot be opened (or is no regular file) and EInOutError when it
+  // cannot be read, leaving the preview as it was. The dialog keeps the bytes
+  // it read until the import takes them, so that what is imported is what
+  // was shown.
   void LoadPreview(const QString& FileName);
+  // The bytes of the last preview, handed over once the dialog is closed:
+  // the dialog keeps neither them nor their preview.
+  QByteArray TakeFileBytes();
   // Runs the dialog modally (through the test hook when one is set).
   void ShowModal();
 
@@ -32,7 +39,7 @@ public:
   void cmdCancelClick(QObject* Sender);
   void cmbDataOrderChange(QObject* Sender);
 
-  QPlainTextEdit* Memo1 = nullptr;
+  TPreviewMemo* Memo1 = nullptr;
   QLabel* Label1 = nullptr;
   QComboBox* cmbDataOrder = nullptr;
   QLabel* StaticText1 = nullptr;
@@ -47,7 +54,14 @@ protected:
 private:
   void CreateControls();
   void ConnectHandlers();
+  QByteArray FFileBytes;
 };
+
+// The whole content of a point file. Raises EFOpenError ("Unable to open
+// file \"%s\"") when it cannot be opened or is not a regular file (a FIFO
+// or a device would block or never end), and EInOutError when it cannot be
+// read.
+QByteArray ReadPointFile(const QString& FileName);
 
 // The import-format dialog, from start-up to the end of the program.
 extern TfrmSpecFormat* frmSpecFormat;

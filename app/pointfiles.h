@@ -8,8 +8,8 @@
 #include "app/pointlist.h"
 #include "app/textlines.h"  // the line rule of the import and its preview
 
-// The import of a file. Raises EFOpenError ("Unable to open file \"%s\"")
-// when it cannot be opened and EInOutError when it cannot be read.
+// The import of a file, read by ReadPointFile (app/importformat.h), which
+// raises its errors.
 TPointImport ImportPointFile(const QString& FileName, int32_t DataOrder);
 
 // Writes the result file: every point's line (AppendSavedLine), no header,

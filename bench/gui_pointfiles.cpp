@@ -14,7 +14,6 @@
 #include <random>
 #include <sys/resource.h>
 
-#include "app/importformat.h"
 #include "app/inoutgrid.h"
 #include "app/pointfiles.h"
 #include "core/egm2008_full_grid.h"
@@ -116,26 +115,3 @@ void BM_MillionPoints_ImportComputeSave_Goal1_2s_320MB(benchmark::State& State) 
 }  // namespace
 
 BENCHMARK(BM_MillionPoints_ImportComputeSave_Goal1_2s_320MB)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-namespace {
-
-// The import-format dialog's preview of the same million-line file, loaded
-// and shown. No goal: it measures what the whole-file preview costs.
-void BM_MillionLinePreview(benchmark::State& State) {
-  Application();
-  QTemporaryDir Dir;
-  const QString Input = WritePointFile(Dir);
-  TfrmSpecFormat Dialog;
-  for (auto _ : State) {
-    Dialog.LoadPreview(Input);
-    Dialog.show();
-    QApplication::processEvents();
-    State.PauseTiming();
-    Dialog.hide();
-    State.ResumeTiming();
-  }
-}
-
-}  // namespace
-
-BENCHMARK(BM_MillionLinePreview)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -18,6 +18,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "about/about.h"
+#include "app/importformat.h"
 #include "app/main.h"
 #include "app/platform.h"
 #include "app/splash.h"
@@ -55,6 +57,10 @@ int RunChild(int argc, char* argv[], int Report) {
   QCoreApplication::processEvents();
   frmSplash->repaint();
   auto* Window = new TfrmMain();
+  // The other two windows, made hidden as the program's start-up makes them
+  // (the About window decodes its textures).
+  frmSpecFormat = new TfrmSpecFormat();
+  FrmAbout = new TFrmAbout();
   Window->show();
   while (!Window->windowHandle() || !Window->windowHandle()->isExposed())
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);

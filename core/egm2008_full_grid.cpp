@@ -173,7 +173,6 @@ int32_t WindowStart(double t, int32_t s, int32_t Count) {
 }
 
 static_assert(Egm2008WindowSum::Size == TEGM2008GeoidGrid::WindowCapacity);
-const Egm2008WindowSum::TKernel FullWindowSum = Egm2008WindowSum::Best();
 
 }  // namespace
 
@@ -205,6 +204,6 @@ int32_t TEGM2008FullGrid::SplineAt(int32_t Window, double Lat, double Lon, doubl
     __builtin_prefetch(Rows[i] + s - 1);
   }
   const Egm2008WindowSum::TSplinePlace X = SplinePlace(s, v - c0), Y = SplinePlace(s, u - r0);
-  N = s == W ? FullWindowSum(Rows.data(), Y, X) : Egm2008WindowSum::Generic(Rows.data(), s, Y, X);
+  N = s == W ? Egm2008WindowSum::Best()(Rows.data(), Y, X) : Egm2008WindowSum::Generic(Rows.data(), s, Y, X);
   return 0;
 }

@@ -30,14 +30,14 @@ float FromOrderKey(uint32_t Key) {
 }
 
 // The ramp as a step function of the grid value. The grid's 37.6 million
-// values are nearly all distinct, but the ramp takes only about a thousand
-// colours: each range of whole wavelengths has its own formulas, and there
-// every channel moves one way as the value grows (the value, the
+// values are nearly all distinct, but the ramp has only some fourteen
+// hundred steps: each range of whole wavelengths has its own formulas, and
+// there every channel moves one way as the value grows (the value, the
 // wavelength and each formula are monotonic, even as rounded), so a colour
-// once left is never met again within the range. Each run of values of
-// one colour and one whole wavelength is found by bisection over the
-// floats, with the per-value ramp itself deciding, and a value's colour is
-// then its run's: the same bits as GeoidPixel for every value.
+// once left is never met again within the range. Each run of values of one
+// colour and one whole wavelength is found by bisection over the floats,
+// with the per-value ramp itself deciding, and a value's colour is then its
+// run's: the same bits as GeoidPixel for every value.
 class TRampSteps {
 public:
   TRampSteps(double MinN, double MaxN) : FMinN(MinN), FMaxN(MaxN) {
@@ -48,8 +48,11 @@ public:
   uint32_t Colour(float Value) const {
     const uint32_t Key = OrderKey(Value);
     if (Key < FFirstKey || Key > FLastKey) return GeoidPixel(Value, FMinN, FMaxN);  // no number
+    // A bucket rarely holds more than one step: the first test is made
+    // without a branch, the loop after it almost never runs.
     std::size_t Run = FBucketRun[Key >> BucketShift];
-    while (Run + 1 < FRunKey.size() && Key >= FRunKey[Run + 1]) ++Run;
+    Run += Key >= FRunKey[Run + 1];
+    while (Key >= FRunKey[Run + 1]) ++Run;
     return FRunColour[Run];
   }
 
@@ -89,6 +92,9 @@ private:
       }
       Start = High;
     }
+    // Past the last run: a key no number reaches (those are answered
+    // before), so that a run always has a next key to test against.
+    FRunKey.push_back(0xFFFFFFFFu);
   }
 
   // Every bucket of keys points at the run that holds its first key.
@@ -97,14 +103,14 @@ private:
     std::size_t Run = 0;
     for (std::size_t Bucket = 0; Bucket < FBucketRun.size(); ++Bucket) {
       const uint64_t FirstKey = uint64_t{Bucket} << BucketShift;
-      while (Run + 1 < FRunKey.size() && FirstKey >= FRunKey[Run + 1]) ++Run;
+      while (FirstKey >= FRunKey[Run + 1]) ++Run;
       FBucketRun[Bucket] = static_cast<uint32_t>(Run);
     }
   }
 
   double FMinN, FMaxN;
   uint32_t FFirstKey = 0, FLastKey = 0;
-  std::vector<uint32_t> FRunKey;     // first key of each run, ascending
+  std::vector<uint32_t> FRunKey;     // first key of each run, ascending, then an end mark
   std::vector<uint32_t> FRunColour;  // its colour
   std::vector<uint32_t> FBucketRun;
 };

@@ -11,7 +11,7 @@ sudo_cmd=""
 packages=(qt6-base-dev libqt6opengl6-dev libgl-dev libgl1-mesa-dri libglx-mesa0
           xvfb xauth fonts-dejavu-core libgtest-dev libbenchmark-dev
           cmake ninja-build g++ make clang libclang-rt-14-dev proj-data
-          fonts-quattrocento fonts-liberation)
+          fonts-quattrocento fonts-liberation libqscintilla2-qt6-dev)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -314,8 +314,18 @@ TEST(AboutWindow, AMissingOrCorruptTextureIsReportedAndTheWindowStillOpensAndClo
     EXPECT_TRUE(W.GLSceneViewer1->isEnabled());
     // It opens, draws and closes by Escape.
     W.Version = QStringLiteral("1.06");
-    QTimer::singleShot(300, [&] { QTest::keyClick(&W, Qt::Key_Escape); });
+    QImage Frame;
+    QTimer::singleShot(300, [&] {
+      Frame = W.GLSceneViewer1->grabFramebuffer();
+      QTest::keyClick(&W, Qt::Key_Escape);
+    });
     W.ShowModal();
+    // A plain grey Earth, lit, under its title.
+    ASSERT_FALSE(Frame.isNull());
+    Frame.save(QCoreApplication::applicationDirPath() + QStringLiteral("/about_window_no_textures.png"));
+    const QColor Centre = Frame.pixelColor(313, 262);
+    EXPECT_GT(Centre.lightness(), 100);
+    EXPECT_LT(std::abs(Centre.red() - Centre.green()), 30);
     EXPECT_FALSE(W.isVisible());
     EXPECT_GT(W.GLSceneViewer1->FramesRendered(), 0);
   }
@@ -354,6 +364,32 @@ TEST(AboutWindow, FramebufferShowsTheEarthAtmosphereAndTexts) {
     for (int X = 200; X < 426; ++X)
       if (Frame.pixelColor(X, Y).lightness() > 200) ++White;
   EXPECT_GT(White, 40);
+}
+
+// The sun stays where the last orbit left it: after moving away with the
+// wheel it stands between the camera and the Earth, and its flare shows.
+TEST(AboutWindow, TheSunsLensFlareShowsWhenTheSunIsInView) {
+  TFrmAbout& W = SharedAbout();
+  TAboutScene& S = W.GLScene1;
+  const QVector3D Camera = S.GlCamera.Position, Controler = S.GLCameraControler.Position, Sun = S.LSSun;
+  S.GlCamera.Position = S.GLCameraControler.Position = S.LSSun = Sun.normalized() * 2.3f;
+  W.Version = QStringLiteral("1.06");
+  W.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&W));
+  for (int Notch = 0; Notch < 6; ++Notch) SendWheel(W.GLSceneViewer1, 120);
+  QTest::qWait(800);
+  const QImage Frame = W.GLSceneViewer1->grabFramebuffer();
+  W.hide();
+  const QString File = QCoreApplication::applicationDirPath() + QStringLiteral("/about_window_flare.png");
+  ASSERT_TRUE(Frame.save(File));
+  std::printf("wrote %s\n", qPrintable(File));
+  EXPECT_TRUE(S.GLLensFlare1.Visible);
+  const QPoint At = S.GLLensFlare1.SunOnScreen.toPoint();
+  EXPECT_NEAR(At.x(), 313, 2);  // straight ahead
+  EXPECT_GT(Frame.pixelColor(At).lightness(), 240);
+  S.GlCamera.Position = Camera;
+  S.GLCameraControler.Position = Controler;
+  S.LSSun = Sun;
 }
 
 }  // namespace

@@ -1,16 +1,34 @@
-// The import-format dialog on its own: its set-up, the data-order mapping,
-// the preview and how each way of leaving it sets Imported.
+// The import-format dialog: its set-up, the data-order mapping, the preview
+// and how each way of leaving it sets Imported; the reading of the file, and
+// the way from File > Open through both dialogs.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDir>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <sys/stat.h>
 
 #include "app/importformat.h"
+#include "app/main.h"
 #include "app/platform.h"
 #include "core/errors.h"
+#include "tests/app/point_lists.h"
+#include "tests/app/shared_main_window.h"
 
 namespace {
+
+void WriteFile(const QString& FileName, const std::string& Bytes) {
+  QFile File(FileName);
+  ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+  File.write(Bytes.data(), static_cast<qint64>(Bytes.size()));
+}
 
 class ImportFormatDialog : public ::testing::Test {
 protected:
@@ -64,17 +82,17 @@ TEST_F(ImportFormatDialog, PreviewShowsTheWholeFileAndFailsOnAMissingOne) {
   File.write("A1,13.75,100.5\r\nBangk\xC3\xB6k 1 2\r\nPa\xEF 3 4\r\n");
   File.close();
   Dialog.LoadPreview(Name);
-  EXPECT_EQ(Dialog.Memo1->toPlainText(), QString::fromLatin1("A1,13.75,100.5\r\nBangk\xC3\xB6k 1 2\r\nPa\xEF 3 4\r\n").replace("\r\n", "\n"));
+  EXPECT_EQ(Dialog.Memo1->Text(), QString::fromLatin1("A1,13.75,100.5\r\nBangk\xC3\xB6k 1 2\r\nPa\xEF 3 4\r\n"));
 
   File.remove();
   ASSERT_TRUE(File.open(QIODevice::WriteOnly));
   File.write("Bangk\xC3\xB6k 1 2\n");
   File.close();
   Dialog.LoadPreview(Name);
-  EXPECT_EQ(Dialog.Memo1->toPlainText(), QString::fromUtf8("Bangk\xC3\xB6k 1 2\n"));
+  EXPECT_EQ(Dialog.Memo1->Text(), QString::fromUtf8("Bangk\xC3\xB6k 1 2\n"));
 
   EXPECT_THROW(Dialog.LoadPreview(Dir.filePath("missing.txt")), EFOpenError);
-  EXPECT_EQ(Dialog.Memo1->toPlainText(), QString::fromUtf8("Bangk\xC3\xB6k 1 2\n"));
+  EXPECT_EQ(Dialog.Memo1->Text(), QString::fromUtf8("Bangk\xC3\xB6k 1 2\n"));
 }
 
 TEST_F(ImportFormatDialog, ImportCancelEscAndTheCloseBoxSetImported) {
@@ -100,6 +118,196 @@ TEST_F(ImportFormatDialog, ImportCancelEscAndTheCloseBoxSetImported) {
   RunWith(Dialog, [](TfrmSpecFormat& D) { QTest::mouseClick(D.cmdCancel, Qt::LeftButton); });
   EXPECT_FALSE(Dialog.Imported);
   EXPECT_EQ(Dialog.DataOrder, doPNE);  // the dialog keeps its choice between runs
+}
+
+// What the preview shows of a file: its lines as the import reads them (CR LF,
+// LF and CR each end a line, a UTF-8 byte-order mark is no part of the text),
+// and every byte of the file is kept for the import.
+TEST_F(ImportFormatDialog, PreviewEndsLinesAsTheImportDoes) {
+  struct TCase {
+    std::string File;
+    QString Shown;
+    int64_t Lines;
+  };
+  const TCase Cases[] = {
+      {"P1 1 2\r\nP2 3 4\nP3 5 6\rP4 7 8", "P1 1 2\r\nP2 3 4\nP3 5 6\rP4 7 8", 4},
+      {"1 2\r\r\n\n3 4\r\n", "1 2\r\r\n\n3 4\r\n", 5},
+      {"\xEF\xBB\xBF" "1 2\r\n", "1 2\r\n", 2},
+      {"", "", 1},
+  };
+  QTemporaryDir Dir;
+  for (const TCase& C : Cases) {
+    const QString Name = Dir.filePath("points.txt");
+    WriteFile(Name, C.File);
+    Dialog.LoadPreview(Name);
+    EXPECT_EQ(Dialog.Memo1->Text(), C.Shown) << C.File;
+    EXPECT_EQ(Dialog.Memo1->LineCount(), C.Lines) << C.File;
+    EXPECT_TRUE(Dialog.Memo1->CutLines().empty());
+    EXPECT_EQ(Dialog.TakeFileBytes().toStdString(), C.File);
+    EXPECT_TRUE(Dialog.TakeFileBytes().isEmpty());  // handed over once
+  }
+}
+
+TEST_F(ImportFormatDialog, ALineTooLongToLayOutIsCutWithAMark) {
+  constexpr size_t Max = TPreviewMemo::MaxShownLine;
+  // A line of exactly the most that is shown, one a byte longer, a short
+  // one, and a last line without a line end whose cut would fall inside a
+  // two-byte character.
+  const std::string Whole(Max, 'a'), Longer(Max + 1, 'b'), Last = std::string(Max - 1, 'c') + "\xC3\xA9" "dd";
+  const std::string File = Whole + "\n" + Longer + "\r\n12.5,100.25\r" + Last;
+  QTemporaryDir Dir;
+  const QString Name = Dir.filePath("long.txt");
+  WriteFile(Name, File);
+  Dialog.LoadPreview(Name);
+  const QString Shown = Dialog.Memo1->Text();
+  EXPECT_EQ(Shown, QString::fromStdString(Whole + "\n" + std::string(Max, 'b') + CutMarkText(Max + 1) +
+                                          "\r\n12.5,100.25\r" + std::string(Max - 1, 'c') + CutMarkText(Max + 3)));
+  EXPECT_EQ(Dialog.Memo1->CutLines(), (std::vector<int64_t>{1, 3}));
+  EXPECT_EQ(Dialog.TakeFileBytes().toStdString(), File);
+}
+
+// The user may edit the preview; what the import reads is the file as read.
+// Esc in the memo still presses Cancel, and the loaded text cannot be undone.
+TEST_F(ImportFormatDialog, ThePreviewIsEditableAndEscStillCancels) {
+  QTemporaryDir Dir;
+  const QString Name = Dir.filePath("points.txt");
+  WriteFile(Name, "1 2\n");
+  Dialog.LoadPreview(Name);
+  RunWith(Dialog, [](TfrmSpecFormat& D) {
+    D.Memo1->setFocus();
+    QTest::keyClicks(D.Memo1, "x");
+    EXPECT_EQ(D.Memo1->Text(), "x1 2\n");
+    QTest::keyClick(D.Memo1, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(D.Memo1, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(D.Memo1->Text(), "1 2\n");
+    QTest::keyClick(D.Memo1, Qt::Key_Escape);
+  });
+  EXPECT_FALSE(Dialog.Imported);
+  EXPECT_EQ(Dialog.TakeFileBytes(), "1 2\n");
+}
+
+// A FIFO would block the open until a writer comes, a folder or a device has
+// no end: only regular files are read.
+TEST(ReadPointFile, RefusesWhatIsNotARegularFile) {
+  QTemporaryDir Dir;
+  const QString Fifo = Dir.filePath("points.fifo");
+  ASSERT_EQ(mkfifo(QFile::encodeName(Fifo).constData(), 0600), 0);
+  for (const QString& Name : {Fifo, Dir.path(), Dir.filePath("missing.txt"), QString("/dev/zero")}) {
+    try {
+      ReadPointFile(Name);
+      ADD_FAILURE() << Name.toStdString();
+    } catch (const EFOpenError& E) {
+      EXPECT_EQ(E.Message(), "Unable to open file \"" + Name.toStdString() + "\"");
+    }
+  }
+  const QString Empty = Dir.filePath("empty.txt");
+  WriteFile(Empty, "");
+  EXPECT_TRUE(ReadPointFile(Empty).isEmpty());
+}
+
+// ---- Through the main window's File > Open ----------------------------------
+
+class OpenThroughTheWindow : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (!frmSpecFormat) frmSpecFormat = new TfrmSpecFormat();
+    DialogHooks().ErrorDialog = [this](const QString& Text) {
+      Errors << Text;
+      return true;
+    };
+    DialogHooks().Message = [](const QString&) {};
+  }
+  void TearDown() override { ResetDialogHooks(); }
+  TfrmMain& W = SharedMainWindow();
+  QTemporaryDir Dir;
+  QStringList Errors;
+};
+
+TEST_F(OpenThroughTheWindow, AFifoIsRefusedWithoutWaiting) {
+  const QString Fifo = Dir.filePath("points.fifo");
+  ASSERT_EQ(mkfifo(QFile::encodeName(Fifo).constData(), 0600), 0);
+  DialogHooks().OpenFileName = [&](const TFileDialogOptions&) { return Fifo; };
+  bool FormatShown = false;
+  DialogHooks().ImportFormat = [&](QDialog& D) {
+    FormatShown = true;
+    D.close();
+  };
+  W.mnuFileOpen->trigger();
+  EXPECT_EQ(Errors, QStringList{"Unable to open file \"" + Fifo + "\""});
+  EXPECT_FALSE(FormatShown);
+}
+
+// The file changes on disk while the user looks at the preview: the import
+// takes what was shown.
+TEST_F(OpenThroughTheWindow, TheImportTakesWhatThePreviewShowed) {
+  const QString Name = Dir.filePath("points.txt");
+  WriteFile(Name, "A1 13.75 100.5\r\nA2 14.25 101\r\n");
+  DialogHooks().OpenFileName = [&](const TFileDialogOptions&) { return Name; };
+  DialogHooks().ImportFormat = [&](QDialog& D) {
+    WriteFile(Name, "B1 1 2\r\n");
+    auto& Format = static_cast<TfrmSpecFormat&>(D);
+    Format.cmbDataOrder->setCurrentIndex(2);
+    QTest::mouseClick(Format.cmdImport, Qt::LeftButton);
+  };
+  W.mnuFileOpen->trigger();
+  EXPECT_TRUE(Errors.isEmpty()) << Errors.join("\n").toStdString();
+  EXPECT_EQ(LinesOf(W.FLines), (std::vector<std::string>{"A1,13.75,100.5", "A2,14.25,101"}));
+  // The dialog keeps no copy, nor the preview.
+  EXPECT_TRUE(frmSpecFormat->TakeFileBytes().isEmpty());
+  EXPECT_EQ(frmSpecFormat->Memo1->Text(), "");
+}
+
+// The user's way in: File > Open, the path typed into the real file dialog,
+// the real import-format dialog with its preview, then Import.
+TEST_F(OpenThroughTheWindow, TheRealDialogsFromTheMenuToTheGrid) {
+  const QString Name = Dir.filePath("survey.txt");
+  WriteFile(Name, "\xEF\xBB\xBF" "BM-7,13.75,100.5,12.3\rBM-8,13.5,100.25,10\r");
+  DialogHooks().OpenFileName = nullptr;
+  DialogHooks().ImportFormat = nullptr;
+  int FileDialogs = 0, FormatDialogs = 0;
+  QString Preview;
+  // Answers each modal dialog as it comes up.
+  QTimer User;
+  User.setInterval(20);
+  QObject::connect(&User, &QTimer::timeout, [&] {
+    QWidget* Modal = QApplication::activeModalWidget();
+    if (auto* Files = qobject_cast<QFileDialog*>(Modal)) {
+      auto* Edit = Files->findChild<QLineEdit*>("fileNameEdit");
+      auto* Buttons = Files->findChild<QDialogButtonBox*>("buttonBox");
+      ASSERT_TRUE(Edit && Buttons);
+      QAbstractButton* Open = nullptr;
+      for (QAbstractButton* Button : Buttons->buttons())
+        if (Buttons->buttonRole(Button) == QDialogButtonBox::AcceptRole) Open = Button;
+      ASSERT_NE(Open, nullptr);
+      if (FileDialogs++ == 0) {
+        // The path arrives as one typed text, as from a paste or an input
+        // method: key by key, the dialog's completer would add to it.
+        Edit->clear();
+        QTest::sendKeyEvent(QTest::Click, Edit, Qt::Key_unknown, Name, Qt::NoModifier);
+        return;
+      }
+      // Open is enabled once the dialog has found the typed file.
+      if (!Open->isEnabled() && FileDialogs < 100) return;
+      QTest::mouseClick(Open, Qt::LeftButton);
+      if (Files->isVisible()) Files->reject();  // the name was not taken: fail, do not hang
+    } else if (Modal == frmSpecFormat) {
+      if (++FormatDialogs > 1) {
+        frmSpecFormat->reject();
+        return;
+      }
+      Preview = frmSpecFormat->Memo1->Text();
+      frmSpecFormat->cmbDataOrder->setCurrentIndex(3);
+      QTest::mouseClick(frmSpecFormat->cmdImport, Qt::LeftButton);
+    }
+  });
+  User.start();
+  QTest::mouseClick(W.tbtOpenFile, Qt::LeftButton);
+  User.stop();
+  EXPECT_EQ(FormatDialogs, 1);
+  EXPECT_EQ(Preview, "BM-7,13.75,100.5,12.3\rBM-8,13.5,100.25,10\r");
+  EXPECT_TRUE(Errors.isEmpty()) << Errors.join("\n").toStdString();
+  EXPECT_EQ(LinesOf(W.FLines), (std::vector<std::string>{"BM-7,13.75,100.5,12.3", "BM-8,13.5,100.25,10"}));
+  EXPECT_EQ(W.stbMain->PanelText(1), "Opened file : " + Name);
 }
 
 }  // namespace

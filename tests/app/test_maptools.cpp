@@ -117,6 +117,17 @@ TEST(MapTools, ZoomOutFromTheWorldRebuildsTheWorldView) {
   EXPECT_TRUE(SameView(W.FView, World));
   EXPECT_FALSE(BackgroundMarked(W));
   EXPECT_EQ(W.FSrcRect, SourceRectOf(World, W.FMapWidth, W.FMapHeight));
+  // Views 40 degrees wide near the map's edges: the windows 280..360 and
+  // 0..80, pushed back inside the world.
+  const struct {
+    double Center, West, East;
+  } Cases[] = {{350, 280, 360}, {10, 0, 80}};
+  for (const auto& C : Cases) {
+    SetViewAround(W, C.Center, 0, 40);
+    Click(W.tbtZoomout);
+    EXPECT_NEAR(W.FView.CenterX, (C.West + C.East) / 2, 1e-4) << C.Center;
+    EXPECT_NEAR(W.FView.ScaleX, 278 / (2 * 278 / (553 / 40.0)), 1e-4) << C.Center;
+  }
 }
 
 TEST(MapTools, ZoomWindowFitsTheBandAndMakesTheMarkerAppear) {
