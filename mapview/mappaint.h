@@ -3,8 +3,8 @@
 // marker of the current point (drawn into the displayed map image on every
 // paint), the stretched copy of the shown part of the map onto the paint box,
 // the colour legend, and the making and copying of the large map images.
-// All sizes are map-image pixels unless said
-// otherwise; Scale is the view's scale in paint-box pixels per degree.
+// All sizes are map-image pixels unless said otherwise; Scale is the view's
+// scale in paint-box pixels per degree.
 #include <QColor>
 #include <QImage>
 #include <QPainter>
