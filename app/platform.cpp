@@ -122,7 +122,8 @@ int FilterIndexOf(const QStringList& Filters, const QString& Selected) {
 }
 
 void SetUpFileDialog(QFileDialog& Dialog, const TFileDialogOptions& Options, bool Save) {
-  Dialog.setWindowTitle(Options.Title);
+  // A dialog without a title of its own keeps the platform's ("Save As").
+  if (!Options.Title.isEmpty()) Dialog.setWindowTitle(Options.Title);
   Dialog.setAcceptMode(Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   Dialog.setFileMode(Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   // Each filter is "name (patterns)" where the name may show its own

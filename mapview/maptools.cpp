@@ -192,9 +192,7 @@ void TfrmMain::RebuildMap() {
   if (!FMapBuilt) return;
   CopyMapFromGeoidImage();
   DrawCoastlines(*FMapBitmap, FView.ScaleX, FCoastlines);
-  QPainter Back(FBackBitmap.get());
-  Back.setCompositionMode(QPainter::CompositionMode_Source);
-  Back.drawImage(0, 0, *FMapBitmap);
+  CopyBackgroundFromMap();
 }
 
 void TfrmMain::ShowReadOut(int32_t X, int32_t Y) {

@@ -243,7 +243,7 @@ TEST(MapExport, ThroughThePopupMenuAndTheRealSaveDialog) {
   QTest::mouseClick(W.PopupMenu1, Qt::LeftButton, {}, W.PopupMenu1->actionGeometry(W.mnuPopSaveAs).center());
   EXPECT_TRUE(Answered);
   EXPECT_FALSE(AsksOverwrite);
-  EXPECT_TRUE(Title.isEmpty());  // the platform's own title
+  EXPECT_EQ(Title, QStringLiteral("Save As"));  // the platform's own title
   EXPECT_EQ(QImageReader(Path).size(), W.FMapBitmap->size());
 }
 
