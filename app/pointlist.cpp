@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 
 #include "app/angleinput.h"
 #include "app/textlines.h"
@@ -165,46 +164,38 @@ bool TPointList::TakeLine(std::string_view Line) {
 // The texts are formatted on all cores, a part of the list on each, and
 // joined in list order; the stored results change only once all are made.
 void TPointList::SetUndulations(const std::vector<double>& N) {
-  struct TResultPart {
-    std::size_t Begin;
-    std::string Text;
-    std::vector<std::size_t> Ends;  // from the start of Text
-  };
-  std::vector<TResultPart> Parts;
-  std::mutex PartsLock;
-  RunInParts(size(), ResultsPerPart, [&](std::size_t Begin, std::size_t End) {
-    TResultPart Part{Begin, {}, {}};
-    Part.Ends.reserve(End - Begin);
-    Part.Text.reserve((End - Begin) * (FLayout.HasHeight ? 20 : 10));
-    for (std::size_t i = Begin; i < End; ++i) {
-      Part.Text += ',';
-      Part.Text += FormatFixed(N[i], 4, 8);
-      if (FLayout.HasHeight) {
-        Part.Text += ',';
-        Part.Text += FormatFixed(FHeight[i] - N[i], 3, 8);
-      }
-      Part.Ends.push_back(Part.Text.size());
+  // ",N" or ",N,H" of point i, appended to Text.
+  const auto AppendResult = [this, &N](std::string& Text, std::size_t i) {
+    Text += ',';
+    Text += FormatFixed(N[i], 4, 8);
+    if (FLayout.HasHeight) {
+      Text += ',';
+      Text += FormatFixed(FHeight[i] - N[i], 3, 8);
     }
-    std::lock_guard<std::mutex> Guard(PartsLock);
-    Parts.push_back(std::move(Part));
+  };
+  // Two passes on all cores, so that the texts are held once: the length of
+  // every point's text, then, once each has its place, the texts themselves.
+  FResultEnds.assign(size(), 0);
+  RunInParts(size(), ResultsPerPart, [&](std::size_t Begin, std::size_t End) {
+    std::string Text;
+    for (std::size_t i = Begin; i < End; ++i) {
+      Text.clear();
+      AppendResult(Text, i);
+      FResultEnds[i] = Text.size();
+    }
   });
-  std::sort(Parts.begin(), Parts.end(),
-            [](const TResultPart& A, const TResultPart& B) { return A.Begin < B.Begin; });
   std::size_t Length = 0;
-  for (const TResultPart& Part : Parts) Length += Part.Text.size();
-  FResults.clear();
-  FResultEnds.clear();
-  FResults.reserve(Length);
-  FResultEnds.reserve(size());
-  // Each part is freed as soon as it is copied, so that the texts are held
-  // about once, not twice, for a million points.
-  for (TResultPart& Part : Parts) {
-    const std::size_t Offset = FResults.size();
-    FResults += Part.Text;
-    for (std::size_t End : Part.Ends) FResultEnds.push_back(Offset + End);
-    std::string().swap(Part.Text);
-    std::vector<std::size_t>().swap(Part.Ends);
-  }
+  for (std::size_t& End : FResultEnds) End = Length += End;
+  FResults.assign(Length, ' ');
+  RunInParts(size(), ResultsPerPart, [&](std::size_t Begin, std::size_t End) {
+    std::string Text;
+    for (std::size_t i = Begin; i < End; ++i) {
+      Text.clear();
+      AppendResult(Text, i);
+      const std::size_t Start = i == 0 ? 0 : FResultEnds[i - 1];
+      std::copy(Text.begin(), Text.end(), FResults.begin() + static_cast<std::ptrdiff_t>(Start));
+    }
+  });
 }
 
 std::string_view TPointList::OwnText(std::size_t i) const {
