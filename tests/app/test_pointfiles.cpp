@@ -129,6 +129,11 @@ TEST(TakeLine, FollowsTheFieldCountAndNumberRulesOfEachOrder) {
       {doNE, "0,2.5e-3", nullptr},
       {doNE, ".,0", nullptr},          // no digit: no angle
       {doPNEZ, "P,1,2,3e-2", nullptr},
+      {doNE, "\" 4\",5", nullptr},      // a quoted number with a blank
+      // An empty id, or one that begins like a byte-order mark, goes in
+      // quotes, so that a saved file reads back with it.
+      {doPNE, "\"\",1,2", "\"\",1,2"},
+      {doPNE, "\xEF\xBB\xBFid 1 2", "\"\xEF\xBB\xBFid\",1,2"},
   };
   for (const auto& C : Cases) {
     TPointList List(C.DataOrder);
