@@ -365,21 +365,21 @@ void TSceneRenderer::UploadTextures(const TEarthMaterial& Material, const TBitma
   FTexturesUploaded = true;
 }
 
-void TSceneRenderer::DrawSphere(QOpenGLShaderProgram& Program, const TMesh& Mesh) {
-  const_cast<QOpenGLBuffer&>(Mesh.Vertices).bind();
-  const_cast<QOpenGLBuffer&>(Mesh.Indices).bind();
+void TSceneRenderer::DrawMesh(QOpenGLShaderProgram& Program, TMesh& Mesh) {
+  Mesh.Vertices.bind();
+  Mesh.Indices.bind();
+  // Position, normal, east tangent, texture coordinates.
   const int Stride = 11 * sizeof(float);
-  const int Attributes = 4;
   const int Offsets[] = {0, 3, 6, 9};
   const int Sizes[] = {3, 3, 3, 2};
-  for (int I = 0; I < Attributes; ++I) {
+  for (int I = 0; I < 4; ++I) {
     Program.enableAttributeArray(I);
     Program.setAttributeBuffer(I, GL_FLOAT, Offsets[I] * int(sizeof(float)), Sizes[I], Stride);
   }
   glDrawElements(GL_TRIANGLES, Mesh.IndexCount, GL_UNSIGNED_SHORT, nullptr);
-  for (int I = 0; I < Attributes; ++I) Program.disableAttributeArray(I);
-  const_cast<QOpenGLBuffer&>(Mesh.Indices).release();
-  const_cast<QOpenGLBuffer&>(Mesh.Vertices).release();
+  for (int I = 0; I < 4; ++I) Program.disableAttributeArray(I);
+  Mesh.Indices.release();
+  Mesh.Vertices.release();
 }
 
 void TSceneRenderer::DrawEarth(const TAboutScene& Scene, const TEarthMaterial& Material,
@@ -417,7 +417,7 @@ void TSceneRenderer::DrawEarth(const TAboutScene& Scene, const TEarthMaterial& M
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glFrontFace(GL_CCW);
-  DrawSphere(P, FEarth);
+  DrawMesh(P, FEarth);
   P.release();
 }
 

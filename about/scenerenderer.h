@@ -61,7 +61,7 @@ private:
   void UploadTextures(const TEarthMaterial& Material, const TBitmapFont& Font1, const TBitmapFont& Font3);
   GLuint UploadImage(const QImage& Image, bool Mipmaps);
   GLuint UploadDDS(const TDDSImage& Image);
-  void DrawSphere(QOpenGLShaderProgram& Program, const TMesh& Mesh);
+  void DrawMesh(QOpenGLShaderProgram& Program, TMesh& Mesh);
   void DrawEarth(const TAboutScene& Scene, const TEarthMaterial& Material, const QMatrix4x4& ViewProjection);
   void DrawAtmosphere(const TAboutScene& Scene, const QMatrix4x4& ViewProjection);
   void DrawLensFlare(const TAboutScene& Scene, QSize Size);

@@ -1,6 +1,7 @@
 // Compute and point navigation of the main window: N (and H = h - N) for the
 // typed point with the chosen model, the recomputation of every imported
 // point, and stepping through the imported points.
+#include <cmath>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "app/main.h"
 #include "app/platform.h"
 #include "app/pointfiles.h"
+#include "app/pointlist.h"
 #include "core/egm2008_full_grid.h"
 #include "core/f477.h"
 #include "core/utilities.h"
@@ -127,6 +129,21 @@ void TfrmMain::cmdComputeClick(QObject*) {
   const std::string HeightText = txtEllHi->text().toStdString();
   const bool HeightRead = IsValidAngle(HeightText);
   const double Height = HeightRead ? ParseAngle(HeightText) : 0.0;
+  // A latitude beyond a pole or a value that is no finite number would give
+  // a number that only looks like a result: nothing is computed.
+  if (!IsComputableLatitude(Latitude)) {
+    ShowMessage(std::isfinite(Latitude) ? "Input latitude must lie between -90 and 90 degrees."
+                                        : "Input latitude is not valid.");
+    return;
+  }
+  if (!IsComputableValue(Longitude)) {
+    ShowMessage("Input longitude is not valid.");
+    return;
+  }
+  if (HeightRead && !IsComputableValue(Height)) {
+    ShowMessage("Input ellipsoidal height is not valid.");
+    return;
+  }
 
   // The combo box admits no typed text, so one of its two items is always
   // selected; without a model there would be no N to show or store.

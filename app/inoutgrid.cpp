@@ -227,10 +227,16 @@ TVardelGrid::TVardelGrid(QWidget* Owner) : QTableView(Owner) {
   setItemDelegate(new TVardelDelegate(this));
 
   setShowGrid(false);
+  // A one-pixel border, drawn sky blue by event(): styles draw a plain box
+  // in their own outline colour.
   setFrameStyle(QFrame::Box | QFrame::Plain);
   setLineWidth(1);
+  // The view fills a selected cell's row panel with the highlight colour
+  // before the delegate draws it: a transparent highlight leaves the cell
+  // as any other, with only its focus frame.
   QPalette Colours = palette();
-  Colours.setColor(QPalette::WindowText, clSkyBlue);  // the border
+  for (const QPalette::ColorGroup Group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+    Colours.setColor(Group, QPalette::Highlight, Qt::transparent);
   setPalette(Colours);
 
   setFont(QFont(QStringLiteral("Arial"), 9));
@@ -322,6 +328,17 @@ int TVardelGrid::RowBoundaryAt(int Y) const {
 }
 
 // Row sizing with the mouse: drag a row's lower grid line.
+bool TVardelGrid::event(QEvent* Event) {
+  const bool Handled = QTableView::event(Event);
+  if (Event->type() == QEvent::Paint) {
+    QPainter Border(this);
+    Border.setPen(clSkyBlue);
+    // An outline rectangle reaches one pixel past right() and bottom().
+    Border.drawRect(rect().adjusted(0, 0, -1, -1));
+  }
+  return Handled;
+}
+
 bool TVardelGrid::viewportEvent(QEvent* Event) {
   switch (Event->type()) {
     case QEvent::MouseMove: {

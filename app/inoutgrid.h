@@ -59,6 +59,8 @@ public:
   int ColWidths(int ACol) const;
 
 protected:
+  // Draws the grid's sky-blue border over the frame.
+  bool event(QEvent* Event) override;
   bool viewportEvent(QEvent* Event) override;
 
 private:

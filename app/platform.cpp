@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
 
@@ -74,19 +76,74 @@ void RunHandler(const std::function<void()>& Handler) {
   ShowErrorDialog(Message);
 }
 
+namespace {
+
+// The patterns of a filter "name (patterns)": the text inside its last
+// parentheses.
+QString FilterPatterns(const QString& Filter) {
+  const qsizetype Open = Filter.lastIndexOf(QLatin1Char('('));
+  if (Open < 0 || !Filter.endsWith(QLatin1Char(')'))) return QString();
+  return Filter.mid(Open + 1, Filter.size() - Open - 2);
+}
+
+// The name a dialog shows for a filter when it hides the patterns.
+QString ShownFilterName(const QString& Filter) {
+  const qsizetype Open = Filter.lastIndexOf(QLatin1Char('('));
+  if (Open <= 0 || !Filter.endsWith(QLatin1Char(')'))) return Filter;
+  return Filter.left(Open).trimmed();
+}
+
+// The extension of a filter's first pattern ("*.txt" gives "txt"); empty
+// for a pattern such as "*" that names none.
+QString FilterExtension(const QString& Filter) {
+  const QString First = FilterPatterns(Filter).split(QLatin1Char(' '), Qt::SkipEmptyParts).value(0);
+  if (!First.startsWith(QStringLiteral("*."))) return QString();
+  const QString Extension = First.mid(2);
+  for (const QChar C : Extension)
+    if (C == QLatin1Char('*') || C == QLatin1Char('?') || C == QLatin1Char('[')) return QString();
+  return Extension;
+}
+
+QString SuffixForFilter(const QStringList& Filters, int Index, const QString& Fallback) {
+  const QString Extension = Index >= 1 && Index <= Filters.size() ? FilterExtension(Filters.at(Index - 1)) : QString();
+  return Extension.isEmpty() ? Fallback : Extension;
+}
+
+QStringList FiltersOf(const TFileDialogOptions& Options) {
+  return Options.Filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts);
+}
+
+}  // namespace
+
+int FilterIndexOf(const QStringList& Filters, const QString& Selected) {
+  for (qsizetype i = 0; i < Filters.size(); ++i)
+    if (Filters.at(i) == Selected || ShownFilterName(Filters.at(i)) == Selected) return static_cast<int>(i) + 1;
+  return 0;
+}
+
 void SetUpFileDialog(QFileDialog& Dialog, const TFileDialogOptions& Options, bool Save) {
-  Dialog.setWindowTitle(Options.Title);
+  // A dialog without a title of its own keeps the platform's ("Save As").
+  if (!Options.Title.isEmpty()) Dialog.setWindowTitle(Options.Title);
   Dialog.setAcceptMode(Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   Dialog.setFileMode(Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-  Dialog.setDefaultSuffix(Options.DefaultSuffix);
   // Each filter is "name (patterns)" where the name may show its own
   // patterns, as in "space delimited (*.txt) (*.txt *.TXT)"; only the name
   // is shown.
   Dialog.setOption(QFileDialog::HideNameFilterDetails);
-  const QStringList Filters = Options.Filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts);
+  const QStringList Filters = FiltersOf(Options);
   Dialog.setNameFilters(Filters);
-  if (Options.FilterIndex >= 1 && Options.FilterIndex <= Filters.size())
-    Dialog.selectNameFilter(Filters.at(Options.FilterIndex - 1));
+  const int Index = Options.FilterIndex >= 1 && Options.FilterIndex <= Filters.size() ? Options.FilterIndex : 1;
+  if (!Filters.isEmpty()) Dialog.selectNameFilter(Filters.at(Index - 1));
+  Dialog.setDefaultSuffix(SuffixForFilter(Filters, Index, Options.DefaultSuffix));
+  QObject::connect(&Dialog, &QFileDialog::filterSelected, &Dialog,
+                   [&Dialog, Filters, Fallback = Options.DefaultSuffix](const QString& Selected) {
+                     Dialog.setDefaultSuffix(SuffixForFilter(Filters, FilterIndexOf(Filters, Selected), Fallback));
+                   });
+  if (!Options.FileName.isEmpty()) {
+    const QFileInfo Last(Options.FileName);
+    Dialog.setDirectory(Last.absolutePath());
+    Dialog.selectFile(Last.fileName());
+  }
   if (!Options.AskOverwrite) Dialog.setOption(QFileDialog::DontConfirmOverwrite);
 }
 
@@ -94,8 +151,9 @@ static QString RunFileDialog(const TFileDialogOptions& Options, bool Save) {
   QFileDialog Dialog(Options.Parent);
   SetUpFileDialog(Dialog, Options, Save);
   if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty()) return QString();
-  Options.FilterIndex = static_cast<int>(Dialog.nameFilters().indexOf(Dialog.selectedNameFilter())) + 1;
-  return Dialog.selectedFiles().constFirst();
+  Options.FilterIndex = std::max(FilterIndexOf(FiltersOf(Options), Dialog.selectedNameFilter()), 1);
+  Options.FileName = Dialog.selectedFiles().constFirst();
+  return Options.FileName;
 }
 
 QString ExecuteOpenDialog(const TFileDialogOptions& Options) {

@@ -19,18 +19,23 @@ class QDialog;
 extern const QString ApplicationTitle;
 
 // What the file dialogs are set up with: the owner window, the title,
-// the default suffix ("txt", "csv"), the filters separated by ";;", each
-// a shown name and its patterns ("space delimited (*.txt) (*.txt *.TXT)"),
-// and whether to ask before overwriting (save only).
+// the default suffix ("txt", "csv") for filters without an extension of
+// their own, the filters separated by ";;", each a shown name and its
+// patterns ("space delimited (*.txt) (*.txt *.TXT)"), and whether to ask
+// before overwriting (save only).
 struct TFileDialogOptions {
   QWidget* Parent = nullptr;
   QString Title;
   QString DefaultSuffix;
   QString Filter;
   bool AskOverwrite = true;
-  // The filter (from 1) the dialog opens with; a dialog the user accepted
-  // writes back the one chosen, so the next run starts on it again.
+  // What the dialog keeps from one run to the next within the program's
+  // run, as a dialog that lives with its window does: a run the user
+  // accepted writes back the filter chosen (from 1) and the file's full
+  // path, and the next run starts on that filter, in that folder, with that
+  // file name.
   mutable int FilterIndex = 1;
+  mutable QString FileName;
 };
 
 // Replaceable modal interactions. Each hook, when set, is used instead of the
@@ -63,8 +68,14 @@ void ShowErrorDialog(const QString& Message);
 void RunHandler(const std::function<void()>& Handler);
 
 // Sets up a file dialog from its options; the filters show their names only.
+// The default suffix follows the filter the user chooses: its extension
+// ("*.txt" gives "txt"), or Options.DefaultSuffix for a filter without one.
 class QFileDialog;
 void SetUpFileDialog(QFileDialog& Dialog, const TFileDialogOptions& Options, bool Save);
+// The filter (from 1) of Filters that the dialog names Selected: with its
+// patterns hidden the dialog names a filter by its shown name alone. 0 when
+// none matches.
+int FilterIndexOf(const QStringList& Filters, const QString& Selected);
 
 // The open and save dialogs (through the hooks when set).
 QString ExecuteOpenDialog(const TFileDialogOptions& Options);

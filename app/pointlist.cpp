@@ -15,9 +15,12 @@ constexpr std::size_t ResultsPerPart = 16384;
 
 bool IsBlank(char C) { return static_cast<unsigned char>(C) <= 32; }
 
-// Whether SplitFields with "," would cut the field or strip something from it.
+// Whether SplitFields with "," would cut the field or strip something from
+// it, or, for an empty point id, lose it where tabs separate the fields; an
+// id that begins with the bytes of a byte-order mark would lose them at the
+// start of a saved file.
 bool NeedsQuotes(const std::string& Field) {
-  if (!Field.empty() && Field.front() == '"') return true;
+  if (Field.empty() || Field.front() == '"' || Field.rfind("\xEF\xBB\xBF", 0) == 0) return true;
   for (char C : Field)
     if (C == ',' || IsBlank(C)) return true;
   return false;
@@ -45,9 +48,11 @@ void AppendJoined(std::string& Out, const TFieldList& Fields) {
 
 // A number field of a file line as Compute would take it from the edits: an
 // angle text of the point entry (no exponent with a minus, no "nan" or
-// "inf") that converts to a computable value.
+// "inf") that converts to a computable value. A number that would need
+// quotes in the point list (a quoted field with blanks in it) is no plain
+// number and is not taken either.
 bool TakeNumberField(const std::string& Text, bool IsLatitude, double& Value) {
-  if (!IsValidAngle(Text) || !TryParseFloat(Text, Value)) return false;
+  if (NeedsQuotes(Text) || !IsValidAngle(Text) || !TryParseFloat(Text, Value)) return false;
   return IsLatitude ? IsComputableLatitude(Value) : IsComputableValue(Value);
 }
 
@@ -191,10 +196,14 @@ void TPointList::SetUndulations(const std::vector<double>& N) {
   FResultEnds.clear();
   FResults.reserve(Length);
   FResultEnds.reserve(size());
-  for (const TResultPart& Part : Parts) {
+  // Each part is freed as soon as it is copied, so that the texts are held
+  // about once, not twice, for a million points.
+  for (TResultPart& Part : Parts) {
     const std::size_t Offset = FResults.size();
     FResults += Part.Text;
     for (std::size_t End : Part.Ends) FResultEnds.push_back(Offset + End);
+    std::string().swap(Part.Text);
+    std::vector<std::size_t>().swap(Part.Ends);
   }
 }
 

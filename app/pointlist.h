@@ -40,8 +40,8 @@ bool IsComputableLatitude(double Latitude);
 bool IsComputableValue(double Value);
 
 // Fields joined with "," so that SplitFields with "," gives them back
-// unchanged: a field that holds a comma or a blank (code 0..32), or that
-// begins with a double quote, is written in double quotes with its own
+// unchanged: a field that is empty, holds a comma or a blank (code 0..32),
+// or begins with a double quote or a UTF-8 byte-order mark, is written in double quotes with its own
 // quotes doubled. Other fields, numbers among them, go in as they are.
 std::string JoinPointFields(const TFieldList& Fields);
 

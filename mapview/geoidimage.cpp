@@ -48,8 +48,11 @@ public:
   uint32_t Colour(float Value) const {
     const uint32_t Key = OrderKey(Value);
     if (Key < FFirstKey || Key > FLastKey) return GeoidPixel(Value, FMinN, FMaxN);  // no number
+    // A bucket rarely holds more than one step: the first test is made
+    // without a branch, the loop after it almost never runs.
     std::size_t Run = FBucketRun[Key >> BucketShift];
-    while (Run + 1 < FRunKey.size() && Key >= FRunKey[Run + 1]) ++Run;
+    Run += Key >= FRunKey[Run + 1];
+    while (Key >= FRunKey[Run + 1]) ++Run;
     return FRunColour[Run];
   }
 
@@ -89,6 +92,9 @@ private:
       }
       Start = High;
     }
+    // Past the last run: a key no number reaches (those are answered
+    // before), so that a run always has a next key to test against.
+    FRunKey.push_back(0xFFFFFFFFu);
   }
 
   // Every bucket of keys points at the run that holds its first key.
@@ -97,14 +103,14 @@ private:
     std::size_t Run = 0;
     for (std::size_t Bucket = 0; Bucket < FBucketRun.size(); ++Bucket) {
       const uint64_t FirstKey = uint64_t{Bucket} << BucketShift;
-      while (Run + 1 < FRunKey.size() && FirstKey >= FRunKey[Run + 1]) ++Run;
+      while (FirstKey >= FRunKey[Run + 1]) ++Run;
       FBucketRun[Bucket] = static_cast<uint32_t>(Run);
     }
   }
 
   double FMinN, FMaxN;
   uint32_t FFirstKey = 0, FLastKey = 0;
-  std::vector<uint32_t> FRunKey;     // first key of each run, ascending
+  std::vector<uint32_t> FRunKey;     // first key of each run, ascending, then an end mark
   std::vector<uint32_t> FRunColour;  // its colour
   std::vector<uint32_t> FBucketRun;
 };

@@ -3,6 +3,7 @@
 #include <QPen>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <sys/mman.h>
@@ -143,6 +144,7 @@ QImage NewMapImage(int32_t Width, int32_t Height) {
   constexpr std::size_t LargePage = std::size_t{2} << 20;
   if (Width <= 0 || Height <= 0) throw Exception("Out of memory");
   const std::size_t Stride = static_cast<std::size_t>(Width) * 4;
+  if (static_cast<std::size_t>(Height) > (SIZE_MAX - LargePage) / Stride) throw Exception("Out of memory");
   const std::size_t Bytes = (Stride * static_cast<std::size_t>(Height) + LargePage - 1) / LargePage * LargePage;
   void* Memory = std::aligned_alloc(LargePage, Bytes);
   if (!Memory) throw Exception("Out of memory");

@@ -2,8 +2,9 @@
 // Drawing on the map images, with no window needed: the graticule and the
 // marker of the current point (drawn into the displayed map image on every
 // paint), the stretched copy of the shown part of the map onto the paint box,
-// and the colour legend. All sizes are map-image pixels unless said
-// otherwise; Scale is the view's scale in paint-box pixels per degree.
+// the colour legend, and the making and copying of the large map images.
+// All sizes are map-image pixels unless said otherwise; Scale is the view's
+// scale in paint-box pixels per degree.
 #include <QColor>
 #include <QImage>
 #include <QPainter>

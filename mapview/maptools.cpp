@@ -2,8 +2,6 @@
 // map (zoom band, pan drag, popup menu), the map rebuild after a zoom and the
 // mouse read-out. The arithmetic is in viewtools, the rubber shapes in
 // rubber.
-#include <QGuiApplication>
-
 #include "app/main.h"
 #include "core/egm2008_full_grid.h"
 #include "mapview/rubber.h"
@@ -17,12 +15,6 @@ constexpr uint32_t clBlack = 0x000000;
 TIntRect Band(TIntPoint Corner1, TIntPoint Corner2) {
   return {Corner1.X, Corner1.Y, Corner2.X, Corner2.Y};
 }
-
-}  // namespace
-
-// ---- Rubber shapes on the paint box ----------------------------------------
-
-namespace {
 
 // Draws with the rubber pen (Colour, 1 pixel, not-xor, clear brush) on the
 // paint box's canvas, whose own pen and brush come back afterwards.
@@ -53,34 +45,30 @@ void DrawRubberLine(TfrmMain& W, uint32_t Colour, TIntPoint A, TIntPoint B) {
   });
 }
 
+// Zoom in or out: no drag and no pan tool any more, the view fitted to
+// Window, the map rebuilt under the hourglass (which ends with the default
+// cursor everywhere, the pan tool's hand too), and the view shown.
+void ZoomTo(TfrmMain& W, const TWorldWindow& Window) {
+  W.FZoomDragging = W.FPanning = W.FPanTool = W.FRubberLine = false;
+  W.ZoomToWindow(Window.West, Window.East, Window.South, Window.North);
+  {
+    THourglass Busy;
+    W.RebuildMap();
+  }
+  W.SetSrcRectFromView();
+  W.imggeoid->repaint();
+}
+
 }  // namespace
 
 // ---- Tool buttons -----------------------------------------------------------
 
 void TfrmMain::tbtZoominClick(QObject*) {
-  if (!CanZoomIn(FView)) return;
-  FZoomDragging = FPanning = FPanTool = FRubberLine = false;
-  const TWorldWindow Window = ZoomInWindow(FView);
-  ZoomToWindow(Window.West, Window.East, Window.South, Window.North);
-  {
-    THourglass Busy;
-    RebuildMap();
-  }
-  SetSrcRectFromView();
-  imggeoid->repaint();
+  if (CanZoomIn(FView)) ZoomTo(*this, ZoomInWindow(FView));
 }
 
 void TfrmMain::tbtZoomoutClick(QObject*) {
-  if (!CanZoomOut(FView)) return;
-  FZoomDragging = FPanning = FPanTool = FRubberLine = false;
-  const TWorldWindow Window = ZoomOutWindow(FView);
-  ZoomToWindow(Window.West, Window.East, Window.South, Window.North);
-  {
-    THourglass Busy;
-    RebuildMap();
-  }
-  SetSrcRectFromView();
-  imggeoid->repaint();
+  if (CanZoomOut(FView)) ZoomTo(*this, ZoomOutWindow(FView));
 }
 
 void TfrmMain::tbtPanClick(QObject*) {
@@ -204,9 +192,7 @@ void TfrmMain::RebuildMap() {
   if (!FMapBuilt) return;
   CopyMapFromGeoidImage();
   DrawCoastlines(*FMapBitmap, FView.ScaleX, FCoastlines);
-  QPainter Back(FBackBitmap.get());
-  Back.setCompositionMode(QPainter::CompositionMode_Source);
-  Back.drawImage(0, 0, *FMapBitmap);
+  CopyBackgroundFromMap();
 }
 
 void TfrmMain::ShowReadOut(int32_t X, int32_t Y) {

@@ -314,8 +314,18 @@ TEST(AboutWindow, AMissingOrCorruptTextureIsReportedAndTheWindowStillOpensAndClo
     EXPECT_TRUE(W.GLSceneViewer1->isEnabled());
     // It opens, draws and closes by Escape.
     W.Version = QStringLiteral("1.06");
-    QTimer::singleShot(300, [&] { QTest::keyClick(&W, Qt::Key_Escape); });
+    QImage Frame;
+    QTimer::singleShot(300, [&] {
+      Frame = W.GLSceneViewer1->grabFramebuffer();
+      QTest::keyClick(&W, Qt::Key_Escape);
+    });
     W.ShowModal();
+    // A plain grey Earth, lit, under its title.
+    ASSERT_FALSE(Frame.isNull());
+    Frame.save(QCoreApplication::applicationDirPath() + QStringLiteral("/about_window_no_textures.png"));
+    const QColor Centre = Frame.pixelColor(313, 262);
+    EXPECT_GT(Centre.lightness(), 100);
+    EXPECT_LT(std::abs(Centre.red() - Centre.green()), 30);
     EXPECT_FALSE(W.isVisible());
     EXPECT_GT(W.GLSceneViewer1->FramesRendered(), 0);
   }

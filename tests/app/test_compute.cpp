@@ -149,14 +149,26 @@ TEST_F(ComputeTest, OnlyTheEGM2008ComputationTakesTheCursorBackToTheDefault) {
   while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
 }
 
+// Texts that are no number, latitudes beyond a pole and values that are no
+// finite number (typed or pasted) give one message, and nothing changes.
 TEST_F(ComputeTest, AnUnreadableCoordinateGivesOneMessageAndChangesNothing) {
+  const char* const BeyondAPole = "Input latitude must lie between -90 and 90 degrees.";
   const struct {
-    const char *Lat, *Long, *Message;
+    const char *Lat, *Long, *Height, *Message;
   } Cases[] = {
-      {"", "20", "Input latitude is not valid."},
-      {"10", "", "Input longitude is not valid."},
-      {"", "", "Input latitude/longitufe is not valid."},
-      {"12-", "20", "Input latitude is not valid."},
+      {"", "20", "100", "Input latitude is not valid."},
+      {"10", "", "100", "Input longitude is not valid."},
+      {"", "", "100", "Input latitude/longitufe is not valid."},
+      {"12-", "20", "100", "Input latitude is not valid."},
+      {"91", "20", "100", BeyondAPole},
+      {"-95", "20", "100", BeyondAPole},
+      {"90 0 1", "20", "100", BeyondAPole},
+      {"1e5", "20", "100", BeyondAPole},
+      {"-inf", "20", "100", "Input latitude is not valid."},
+      {"1 nan", "20", "100", "Input latitude is not valid."},
+      {"10", "1e999", "100", "Input longitude is not valid."},
+      {"10", "-nan", "100", "Input longitude is not valid."},
+      {"10", "20", "-inf", "Input ellipsoidal height is not valid."},
   };
   W.txtVardel->setText("keep");
   W.txtMslHi->setText("keep too");
@@ -167,10 +179,10 @@ TEST_F(ComputeTest, AnUnreadableCoordinateGivesOneMessageAndChangesNothing) {
   for (const auto& C : Cases) {
     W.txtLat->setText(C.Lat);
     W.txtLong->setText(C.Long);
-    W.txtEllHi->setText("100");
+    W.txtEllHi->setText(C.Height);
     ClearDialogs();
     Compute();
-    EXPECT_EQ(Messages, QStringList{C.Message}) << C.Lat << " / " << C.Long;
+    EXPECT_EQ(Messages, QStringList{C.Message}) << C.Lat << " / " << C.Long << " / " << C.Height;
     EXPECT_TRUE(Errors.isEmpty());
     EXPECT_EQ(Text(W.txtVardel), "keep");
     EXPECT_EQ(Text(W.txtMslHi), "keep too");
@@ -232,13 +244,23 @@ TEST_F(ComputeTest, TheOrthometricHeightNeedsAValidHeight) {
   EXPECT_EQ(Text(W.txtMslHi), "previous");
 }
 
-TEST_F(ComputeTest, CoordinatesOutOfRangeGoToTheEngineAsRead) {
+// Latitudes up to the poles are computed; longitudes are free, folded by
+// the engines.
+TEST_F(ComputeTest, LatitudesToThePolesAndAnyLongitudeAreComputed) {
+  const struct {
+    const char *Lat, *Long;
+    double Latitude, Longitude;
+  } Cases[] = {{"90", "-200", 90, -200}, {"-90", "720.5", -90, 720.5}, {"-89 59 59.999", "1e3", -(89 + 59.0 / 60 + 59.999 / 3600), 1000}};
   for (int Model : {0, 1}) {
-    W.cmbGeoidModel->setCurrentIndex(Model);
-    Enter("95", "-200");
-    Compute();
-    EXPECT_TRUE(Messages.isEmpty() && Errors.isEmpty()) << Model;
-    EXPECT_EQ(Text(W.txtVardel), FormatFixed(N(Model, 95, -200), 4, 8)) << Model;
+    for (const auto& C : Cases) {
+      W.cmbGeoidModel->setCurrentIndex(Model);
+      W.txtLat->setText(C.Lat);  // pasted: the key filter takes no letter
+      W.txtLong->setText(C.Long);
+      ClearDialogs();
+      Compute();
+      EXPECT_TRUE(Messages.isEmpty() && Errors.isEmpty()) << Model << " " << C.Lat;
+      EXPECT_EQ(Text(W.txtVardel), FormatFixed(N(Model, C.Latitude, C.Longitude), 4, 8)) << Model << " " << C.Lat;
+    }
   }
 }
 

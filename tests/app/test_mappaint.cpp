@@ -221,3 +221,23 @@ TEST(CopyImageRect, CopiesOneToOneClippedToBothImages) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NewMapImage, AWritableImageOfItsOwnOrAnError) {
+  QImage Image = NewMapImage(5000, 3);
+  ASSERT_EQ(Image.size(), QSize(5000, 3));
+  ASSERT_EQ(Image.format(), QImage::Format_RGB32);
+  Image.fill(qRgb(1, 2, 3));
+  Image.setPixel(4999, 2, qRgb(9, 9, 9));
+  // A copy is a copy: drawing on it leaves the original alone.
+  QImage Copy = Image;
+  Copy.setPixel(4999, 2, qRgb(7, 7, 7));
+  EXPECT_EQ(Image.pixel(4999, 2), qRgb(9, 9, 9));
+  EXPECT_EQ(Image.pixel(0, 0), qRgb(1, 2, 3));
+  EXPECT_THROW(NewMapImage(0, 10), Exception);
+  EXPECT_THROW(NewMapImage(10, -1), Exception);
+  EXPECT_THROW(NewMapImage(std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::max()), Exception);
+}
+
+}  // namespace

@@ -7,6 +7,8 @@
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -16,7 +18,11 @@
 #include <memory>
 #include <QApplication>
 #include <string>
+#include <sys/fsuid.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/importformat.h"
 #include "app/main.h"
@@ -25,6 +31,9 @@
 #include "core/errors.h"
 #include "tests/app/point_lists.h"
 #include "tests/app/shared_main_window.h"
+
+// Readable texts in the failure messages.
+inline void PrintTo(const QString& Text, std::ostream* Out) { *Out << '"' << Text.toStdString() << '"'; }
 
 namespace {
 
@@ -120,6 +129,11 @@ TEST(TakeLine, FollowsTheFieldCountAndNumberRulesOfEachOrder) {
       {doNE, "0,2.5e-3", nullptr},
       {doNE, ".,0", nullptr},          // no digit: no angle
       {doPNEZ, "P,1,2,3e-2", nullptr},
+      {doNE, "\" 4\",5", nullptr},      // a quoted number with a blank
+      // An empty id, or one that begins like a byte-order mark, goes in
+      // quotes, so that a saved file reads back with it.
+      {doPNE, "\"\",1,2", "\"\",1,2"},
+      {doPNE, "\xEF\xBB\xBFid 1 2", "\"\xEF\xBB\xBFid\",1,2"},
   };
   for (const auto& C : Cases) {
     TPointList List(C.DataOrder);
@@ -393,6 +407,18 @@ void TypeIntoNextFileDialog(const QString& Path) {
     QApplication::setActiveWindow(Dialog);
     Name->setFocus();
     QTest::keyClicks(Name, Path);
+    // Saving over a file: the dialog asks first (within the Enter key's
+    // handling), and the user says yes.
+    auto Confirm = std::make_shared<std::function<void(int)>>();
+    *Confirm = [Confirm](int Tries) {
+      QWidget* Modal = QApplication::activeModalWidget();
+      if (auto* Question = qobject_cast<QMessageBox*>(Modal)) {
+        Question->button(QMessageBox::Yes)->click();
+      } else if (Modal && Tries > 0) {
+        QTimer::singleShot(20, [Confirm, Tries] { (*Confirm)(Tries - 1); });
+      }
+    };
+    QTimer::singleShot(20, [Confirm] { (*Confirm)(100); });
     QTest::keyClick(Name, Qt::Key_Return);
   };
   QTimer::singleShot(0, *Answer);
@@ -595,6 +621,119 @@ TEST_F(PointFileCommands, CrOnlyLineEndsAndAByteOrderMarkThroughTheOpenDialog) {
     EXPECT_EQ(W.stbMain->PanelText(1).toStdString(), ("Opened file : " + Path).toStdString());
   }
   EXPECT_TRUE(Messages.isEmpty()) << Messages.join("\n").toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// A file system of 64 KB of its own (a tmpfs; mounting one needs root).
+class TSmallDisk {
+public:
+  TSmallDisk() {
+    Path = Dir.path();
+    Mounted = ::mount("tmpfs", QFile::encodeName(Path).constData(), "tmpfs", 0, "size=64k") == 0;
+  }
+  ~TSmallDisk() {
+    if (Mounted) ::umount2(QFile::encodeName(Path).constData(), MNT_DETACH);
+  }
+  // Fills what is left with a file of its own.
+  void Fill() const {
+    QFile Filler(Path + "/filler");
+    if (!Filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return;
+    const QByteArray Block(4096, 'f');
+    while (Filler.write(Block) == Block.size()) {
+    }
+  }
+  QTemporaryDir Dir;
+  QString Path;
+  bool Mounted = false;
+};
+
+// Saving onto a full disk through Save as with the real dialog: the error is
+// shown, the file that was there keeps its bytes and no temporary file stays
+// behind, whether the disk was full from the start or fills halfway.
+TEST_F(PointFileCommands, AFullDiskShowsTheErrorAndKeepsTheOldFile) {
+  TSmallDisk Disk;
+  if (!Disk.Mounted) GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
+  const QString Old = Disk.Path + "/old.csv";
+  WriteBytes(Old, "old content\r\n");
+  std::string Many;
+  for (int k = 0; k < 5000; ++k) {
+    Many += 'P';
+    Many += std::to_string(k);
+    Many += " 10 20 30\n";
+  }
+  const struct {
+    std::string Points;
+    bool FillFirst;
+  } Cases[] = {{"A 1 2 3\nB 4 5 6\n", true}, {Many, false}};
+  DialogHooks().SaveFileName = nullptr;
+  for (const auto& C : Cases) {
+    QFile::remove(Disk.Path + "/filler");
+    if (C.FillFirst) Disk.Fill();
+    Import(File("points.txt", C.Points), 3);
+    QTest::mouseClick(W.cmdCompute, Qt::LeftButton);
+    Messages.clear();
+    W.stbMain->SetPanelText(1, "before");
+    TypeIntoNextFileDialog(Old);
+    W.mnuFileSaveas->trigger();
+    EXPECT_EQ(Messages, QStringList{"File handling error occurred. Details: EInOutError/No space left on device"});
+    EXPECT_EQ(ReadBytes(Old), "old content\r\n");
+    QStringList Left = QDir(Disk.Path).entryList(QDir::Files | QDir::Hidden);
+    Left.removeAll("filler");
+    EXPECT_EQ(Left, QStringList{"old.csv"});
+    EXPECT_EQ(W.stbMain->PanelText(1), "before");
+  }
+  // With room again the same save succeeds.
+  QFile::remove(Disk.Path + "/filler");
+  Import(File("points.txt", "A 1 2 3\n"), 3);
+  Messages.clear();
+  TypeIntoNextFileDialog(Old);
+  W.mnuFileSaveas->trigger();
+  EXPECT_EQ(ReadBytes(Old), "A,1,2,3\r\n");
+  EXPECT_EQ(Messages, QStringList{"File : " + Old + " has been saved successfully."});
+}
+
+// Runs Action with the file-system rights of an ordinary user (the tests
+// run as root, which every folder lets in).
+template <class TAction>
+void AsOrdinaryUser(uid_t User, TAction Action) {
+  ::setfsgid(User);
+  ::setfsuid(User);
+  Action();
+  ::setfsuid(0);
+  ::setfsgid(0);
+}
+
+// A writable file in a folder the user cannot write: no temporary file can
+// be made there, so the file is written in place. A file the user cannot
+// write, or a new file in that folder, still fails.
+TEST_F(PointFileCommands, AWritableFileInALockedFolderIsWrittenInPlace) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  constexpr uid_t Nobody = 65534;
+  ASSERT_EQ(::chmod(QFile::encodeName(Dir.path()).constData(), 0755), 0);
+  const QString Folder = Dir.filePath("locked");
+  ASSERT_TRUE(QDir().mkpath(Folder));
+  ASSERT_EQ(::chmod(QFile::encodeName(Folder).constData(), 0755), 0);
+  const QString Mine = Folder + "/mine.csv";
+  const QString Theirs = Folder + "/theirs.csv";
+  WriteBytes(Mine, "old\r\n");
+  WriteBytes(Theirs, "old\r\n");
+  ASSERT_EQ(::chown(QFile::encodeName(Mine).constData(), Nobody, Nobody), 0);
+  Import(File("points.txt", "1 2\n"), 0);
+  Messages.clear();
+  AsOrdinaryUser(Nobody, [&] {
+    Save(Mine, 1);
+    Save(Theirs, 1);
+    Save(Folder + "/new.csv", 1);
+  });
+  EXPECT_EQ(ReadBytes(Mine), "1,2\r\n");
+  EXPECT_EQ(ReadBytes(Theirs), "old\r\n");
+  EXPECT_FALSE(QFile::exists(Folder + "/new.csv"));
+  const QString Denied = "File handling error occurred. Details: EInOutError/Permission denied";
+  EXPECT_EQ(Messages, (QStringList{"File : " + Mine + " has been saved successfully.", Denied, Denied}));
+  EXPECT_EQ(QDir(Folder).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
 }  // namespace

@@ -1,0 +1,210 @@
+// The open and save dialogs of the point files as the user meets them: the
+// real file dialog, a filter chosen in its list and a path typed into its
+// name edit; what it writes, and what it keeps for its next run.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCompleter>
+#include <QAbstractItemView>
+#include <QFileInfo>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "app/importformat.h"
+#include "app/main.h"
+#include "app/platform.h"
+#include "tests/app/shared_main_window.h"
+
+namespace {
+
+// Plays the user on the next file dialog that opens modally.
+void WhenAFileDialogOpens(std::function<void(QFileDialog&)> Play) {
+  auto* Poll = new QTimer;
+  QObject::connect(Poll, &QTimer::timeout, [Poll, Play] {
+    auto* Dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!Dialog || !Dialog->isVisible()) return;
+      Poll->stop();
+    Poll->deleteLater();
+    // The dialog has the keyboard, as on a screen: the name edit's typing
+    // then selects only the file it names.
+    Dialog->activateWindow();
+    QApplication::setActiveWindow(Dialog);
+    Play(*Dialog);
+  });
+  Poll->start(10);
+}
+
+QComboBox* FilterList(QFileDialog& Dialog) { return Dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")); }
+QLineEdit* NameEdit(QFileDialog& Dialog) { return Dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
+
+// Chooses filter Index (from 0) with the arrow keys, as in the list.
+void ChooseFilter(QFileDialog& Dialog, int Index) {
+  QComboBox* Filters = FilterList(Dialog);
+  ASSERT_NE(Filters, nullptr);
+  Filters->setFocus();
+  while (Filters->currentIndex() < Index) QTest::keyClick(Filters, Qt::Key_Down);
+  while (Filters->currentIndex() > Index) QTest::keyClick(Filters, Qt::Key_Up);
+}
+
+// Types Text into the dialog's name edit as a user would, closing the
+// completion list that typing opens.
+void TypeIntoNameEdit(QFileDialog& Dialog, const QString& Text) {
+  QLineEdit* Edit = NameEdit(Dialog);
+  ASSERT_NE(Edit, nullptr);
+  Edit->setFocus();
+  Edit->selectAll();
+  QTest::keyClicks(Edit, Text);
+  if (Edit->completer() && Edit->completer()->popup()->isVisible())
+    QTest::keyClick(Edit->completer()->popup(), Qt::Key_Escape);
+}
+
+// Goes to the folder of Path by typing it and pressing Return, then types
+// the file's name and clicks Open or Save.
+void TypePathAndAccept(QFileDialog& Dialog, const QString& Path) {
+  const QFileInfo File(Path);
+  TypeIntoNameEdit(Dialog, File.absolutePath());
+  QTest::keyClick(NameEdit(Dialog), Qt::Key_Return);
+  TypeIntoNameEdit(Dialog, File.fileName());
+  auto* Buttons = Dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+  ASSERT_NE(Buttons, nullptr);
+  QPushButton* Accept = Buttons->button(Dialog.acceptMode() == QFileDialog::AcceptSave ? QDialogButtonBox::Save
+                                                                                     : QDialogButtonBox::Open);
+  ASSERT_NE(Accept, nullptr);
+  QTest::mouseClick(Accept, Qt::LeftButton);
+}
+
+QByteArray Contents(const QString& Path) {
+  QFile File(Path);
+  return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray("(missing)");
+}
+
+class PointFileDialogs : public ::testing::Test {
+protected:
+  TfrmMain& W = SharedMainWindow();
+  QTemporaryDir Dir;
+  QStringList Messages;
+
+  void SetUp() override {
+    if (!frmSpecFormat) frmSpecFormat = new TfrmSpecFormat();
+    // The real file dialogs: no hook answers them.
+    DialogHooks().OpenFileName = nullptr;
+    DialogHooks().SaveFileName = nullptr;
+    DialogHooks().Message = [this](const QString& Text) { Messages << Text; };
+    DialogHooks().ImportFormat = [](QDialog& D) {
+      auto& Format = static_cast<TfrmSpecFormat&>(D);
+      Format.cmbDataOrder->setCurrentIndex(2);  // "P  N  E"
+      QTest::mouseClick(Format.cmdImport, Qt::LeftButton);
+    };
+    SavedOpen = W.dlgOpenFile;
+    SavedSave = W.SaveDialog1;
+  }
+  void TearDown() override {
+    W.dlgOpenFile = SavedOpen;
+    W.SaveDialog1 = SavedSave;
+    ResetDialogHooks();
+    // The keyboard goes back to the main window, where the dialogs took it.
+    W.activateWindow();
+    QApplication::setActiveWindow(&W);
+  }
+
+  // Opens Name of the test's folder through the real open dialog, with the
+  // filter Filter (from 0) chosen first.
+  void OpenThroughTheDialog(const QString& Name, int Filter) {
+    WhenAFileDialogOpens([&](QFileDialog& Dialog) {
+      ChooseFilter(Dialog, Filter);
+      TypePathAndAccept(Dialog, Dir.filePath(Name));
+    });
+    W.mnuFileOpen->trigger();
+  }
+
+  TFileDialogOptions SavedOpen, SavedSave;
+};
+
+// The filter chosen in the list decides the separator and, for a name typed
+// without one, the extension.
+TEST_F(PointFileDialogs, SavingTakesFormatAndExtensionFromTheChosenFilter) {
+  QFile Points(Dir.filePath(QStringLiteral("points.csv")));
+  ASSERT_TRUE(Points.open(QIODevice::WriteOnly));
+  Points.write("A1,13.75,100.5\nB2,-33.5,151.25\n");
+  Points.close();
+  OpenThroughTheDialog(QStringLiteral("points.csv"), 1);
+  ASSERT_TRUE(W.FFileValid);
+
+  const struct {
+    int Filter;
+    const char *Typed, *Written;
+    QByteArray Bytes;
+  } Cases[] = {
+      {1, "tabs", "tabs.txt", "A1\t13.75\t100.5\r\nB2\t-33.5\t151.25\r\n"},
+      {0, "commas", "commas.csv", "A1,13.75,100.5\r\nB2,-33.5,151.25\r\n"},
+      {1, "named.csv", "named.csv", "A1\t13.75\t100.5\r\nB2\t-33.5\t151.25\r\n"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Typed);
+    Messages.clear();
+    WhenAFileDialogOpens([&](QFileDialog& Dialog) {
+      ChooseFilter(Dialog, C.Filter);
+      TypePathAndAccept(Dialog, Dir.filePath(QString::fromLatin1(C.Typed)));
+    });
+    QTest::mouseClick(W.tbtSaveAs, Qt::LeftButton);
+    const QString Written = Dir.filePath(QString::fromLatin1(C.Written));
+    EXPECT_EQ(Contents(Written), C.Bytes);
+    EXPECT_EQ(Messages, QStringList{"File : " + Written + " has been saved successfully."});
+  }
+}
+
+// Within a run each dialog opens where the user left it: the folder, the
+// file name and the filter of its last accepted run. A cancelled run
+// changes none of them.
+TEST_F(PointFileDialogs, EachDialogKeepsFolderNameAndFilter) {
+  QFile Points(Dir.filePath(QStringLiteral("points.csv")));
+  ASSERT_TRUE(Points.open(QIODevice::WriteOnly));
+  Points.write("A1,13.75,100.5\n");
+  Points.close();
+  OpenThroughTheDialog(QStringLiteral("points.csv"), 1);
+  ASSERT_TRUE(W.FFileValid);
+  WhenAFileDialogOpens([&](QFileDialog& Dialog) {
+    ChooseFilter(Dialog, 1);
+    TypePathAndAccept(Dialog, Dir.filePath(QStringLiteral("results")));
+  });
+  QTest::mouseClick(W.tbtSaveAs, Qt::LeftButton);
+  ASSERT_TRUE(QFile::exists(Dir.filePath(QStringLiteral("results.txt"))));
+
+  const struct {
+    QAction* TfrmMain::*Command;
+    QString Name;
+    int Filter;
+    QString Suffix;
+  } Cases[] = {
+      {&TfrmMain::mnuFileSaveas, "results.txt", 1, "txt"},
+      {&TfrmMain::mnuFileOpen, "points.csv", 1, "csv"},
+  };
+  for (const auto& C : Cases) {
+    for (int Run = 0; Run < 2; ++Run) {  // the second after a cancelled first
+      SCOPED_TRACE(C.Name.toStdString());
+      bool Seen = false;
+      WhenAFileDialogOpens([&](QFileDialog& Dialog) {
+        Seen = true;
+        EXPECT_EQ(QDir(Dialog.directory()).canonicalPath(), QDir(Dir.path()).canonicalPath());
+        EXPECT_EQ(NameEdit(Dialog)->text(), C.Name);
+        EXPECT_EQ(FilterList(Dialog)->currentIndex(), C.Filter);
+        EXPECT_EQ(Dialog.defaultSuffix(), C.Suffix);
+        ChooseFilter(Dialog, 0);  // chosen, then cancelled: not kept
+        Dialog.reject();
+      });
+      (W.*C.Command)->trigger();
+      EXPECT_TRUE(Seen);
+    }
+  }
+}
+
+}  // namespace
