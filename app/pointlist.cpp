@@ -196,10 +196,14 @@ void TPointList::SetUndulations(const std::vector<double>& N) {
   FResultEnds.clear();
   FResults.reserve(Length);
   FResultEnds.reserve(size());
-  for (const TResultPart& Part : Parts) {
+  // Each part is freed as soon as it is copied, so that the texts are held
+  // about once, not twice, for a million points.
+  for (TResultPart& Part : Parts) {
     const std::size_t Offset = FResults.size();
     FResults += Part.Text;
     for (std::size_t End : Part.Ends) FResultEnds.push_back(Offset + End);
+    std::string().swap(Part.Text);
+    std::vector<std::size_t>().swap(Part.Ends);
   }
 }
 

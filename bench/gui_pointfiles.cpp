@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <memory>
 #include <random>
-#include <sys/resource.h>
 
 #include "app/inoutgrid.h"
 #include "app/pointfiles.h"
@@ -60,6 +59,26 @@ double SecondsSince(std::chrono::steady_clock::time_point Start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
 }
 
+// The peak resident memory of the process in MB since the last
+// ResetPeakMemory() (Linux: VmHWM, reset through clear_refs).
+void ResetPeakMemory() {
+  if (std::FILE* Refs = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", Refs);
+    std::fclose(Refs);
+  }
+}
+
+double PeakMemoryMB() {
+  std::FILE* Status = std::fopen("/proc/self/status", "r");
+  if (!Status) return 0;
+  char Line[256];
+  double KB = 0;
+  while (std::fgets(Line, sizeof Line, Status))
+    if (std::sscanf(Line, "VmHWM: %lf kB", &KB) == 1) break;
+  std::fclose(Status);
+  return KB / 1024.0;
+}
+
 QApplication& Application() {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   static int Argc = 1;
@@ -71,7 +90,8 @@ QApplication& Application() {
 
 // The whole path without the preview: import, grid fill, Compute with
 // EGM2008 (grid refilled), tab-separated save. Peak memory is that of the
-// process, the EGM2008 grid (150 MB) included.
+// process during the path, the EGM2008 grid (150 MB) included, the making
+// of the test file not.
 void BM_MillionPoints_ImportComputeSave_Goal1_2s_320MB(benchmark::State& State) {
   Application();
   static std::unique_ptr<TEGM2008FullGrid> Engine = std::make_unique<TEGM2008FullGrid>(
@@ -82,6 +102,7 @@ void BM_MillionPoints_ImportComputeSave_Goal1_2s_320MB(benchmark::State& State) 
   TVardelGrid Grid(nullptr);
   Grid.DataOrder = doPNEZ;
   double Import = 0, Fill = 0, Compute = 0, Save = 0;
+  ResetPeakMemory();
   for (auto _ : State) {
     Grid.ClearData();
     auto Start = std::chrono::steady_clock::now();
@@ -100,15 +121,13 @@ void BM_MillionPoints_ImportComputeSave_Goal1_2s_320MB(benchmark::State& State) 
     if (Points.Points.size() != static_cast<size_t>(PointCount)) State.SkipWithError("points lost in the import");
     Grid.ClearData();
   }
-  rusage Usage;
-  getrusage(RUSAGE_SELF, &Usage);
   State.counters["import_s"] = Import;
   State.counters["grid_fill_s"] = Fill;
   State.counters["compute_s"] = Compute;
   State.counters["save_s"] = Save;
   State.counters["total_s"] = Import + Fill + Compute + Save;
   State.counters["goal_s"] = 1.2;
-  State.counters["peak_MB"] = static_cast<double>(Usage.ru_maxrss) / 1024.0;
+  State.counters["peak_MB"] = PeakMemoryMB();
   State.counters["goal_MB"] = 320;
 }
 
