@@ -98,8 +98,6 @@ public:
     }
   }
 
-  const std::string& FileName() const { return FFileName; }
-
 private:
   EInOutError Failure(int Error) const {
     return EInOutError(InOutErrorText(Error) + ": file " + Quoted(FFileName));

@@ -6,7 +6,11 @@
 // dialog with the path typed in.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QFile>
 #include <QFileDialog>
 #include <QImageReader>
@@ -223,21 +227,35 @@ TEST(MapExport, ThroughThePopupMenuAndTheRealSaveDialog) {
   bool Answered = false;
   QString Title;
   bool AsksOverwrite = true;
-  // Answers the dialog once it is open.
+  // Answers the dialog once it is open, as a user would: with the keyboard
+  // on the dialog, the folder typed and Return, then the file's name typed
+  // (the completion list that typing opens closed) and Save clicked.
   QTimer Poll;
   QObject::connect(&Poll, &QTimer::timeout, [&] {
     auto* Dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
     auto* Name = Dialog ? Dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
-    if (!Name) return;
+    if (!Name || !Dialog->isVisible()) return;
     Poll.stop();
     Title = Dialog->windowTitle();
     AsksOverwrite = !Dialog->testOption(QFileDialog::DontConfirmOverwrite);
-    Name->clear();
-    QTest::keyClicks(Name, Path);
+    Dialog->activateWindow();
+    QApplication::setActiveWindow(Dialog);
+    const auto Type = [&](const QString& Text) {
+      Name->setFocus();
+      Name->selectAll();
+      QTest::keyClicks(Name, Text);
+      if (Name->completer() && Name->completer()->popup()->isVisible())
+        QTest::keyClick(Name->completer()->popup(), Qt::Key_Escape);
+    };
+    Type(Folder.path());
     QTest::keyClick(Name, Qt::Key_Return);
+    Type(QStringLiteral("typed.jpg"));
+    auto* Buttons = Dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    ASSERT_NE(Buttons, nullptr);
+    QTest::mouseClick(Buttons->button(QDialogButtonBox::Save), Qt::LeftButton);
     Answered = true;
   });
-  Poll.start(50);
+  Poll.start(20);
   QTest::mousePress(W.imggeoid, Qt::RightButton, {}, {200, 100});
   ASSERT_TRUE(W.PopupMenu1->isVisible());
   QTest::mouseClick(W.PopupMenu1, Qt::LeftButton, {}, W.PopupMenu1->actionGeometry(W.mnuPopSaveAs).center());
