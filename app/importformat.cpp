@@ -98,6 +98,8 @@ QByteArray ReadPointFile(const QString& FileName) {
   if (File.Get() < 0) RaiseOpenError(FileName);
   struct stat Info;
   if (::fstat(File.Get(), &Info) != 0 || !S_ISREG(Info.st_mode)) RaiseOpenError(FileName);
+  // A regular file is read as usual, waiting for the data where it must.
+  ::fcntl(File.Get(), F_SETFL, ::fcntl(File.Get(), F_GETFL) & ~O_NONBLOCK);
   // One allocation of the file's size, with a byte to spare for the read
   // that finds its end; a file that grows meanwhile is read to its end all
   // the same.

@@ -3,10 +3,10 @@
 // user pick its data order before the import reads it. Made once at start-up
 // and kept, with its state, for the whole run; the import reads Imported and
 // DataOrder after each run.
+#include <QByteArray>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
-#include <QByteArray>
 #include <QPushButton>
 #include <cstdint>
 
