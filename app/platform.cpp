@@ -104,9 +104,13 @@ QString FilterExtension(const QString& Filter) {
   return Extension;
 }
 
-QString SuffixForFilter(const QStringList& Filters, int Index, const QString& Fallback) {
-  const QString Extension = Index >= 1 && Index <= Filters.size() ? FilterExtension(Filters.at(Index - 1)) : QString();
-  return Extension.isEmpty() ? Fallback : Extension;
+// The suffix that a name typed without one gets under filter Index (from
+// 1): none in a dialog without a default extension; else the filter's own
+// extension, none for a filter such as "All files" that names no extension.
+QString SuffixForFilter(const QStringList& Filters, int Index, const QString& DefaultSuffix) {
+  if (DefaultSuffix.isEmpty()) return QString();
+  if (Index < 1 || Index > Filters.size()) return DefaultSuffix;
+  return FilterExtension(Filters.at(Index - 1));
 }
 
 QStringList FiltersOf(const TFileDialogOptions& Options) {
@@ -136,8 +140,8 @@ void SetUpFileDialog(QFileDialog& Dialog, const TFileDialogOptions& Options, boo
   if (!Filters.isEmpty()) Dialog.selectNameFilter(Filters.at(Index - 1));
   Dialog.setDefaultSuffix(SuffixForFilter(Filters, Index, Options.DefaultSuffix));
   QObject::connect(&Dialog, &QFileDialog::filterSelected, &Dialog,
-                   [&Dialog, Filters, Fallback = Options.DefaultSuffix](const QString& Selected) {
-                     Dialog.setDefaultSuffix(SuffixForFilter(Filters, FilterIndexOf(Filters, Selected), Fallback));
+                   [&Dialog, Filters, DefaultSuffix = Options.DefaultSuffix](const QString& Selected) {
+                     Dialog.setDefaultSuffix(SuffixForFilter(Filters, FilterIndexOf(Filters, Selected), DefaultSuffix));
                    });
   if (!Options.FileName.isEmpty()) {
     const QFileInfo Last(Options.FileName);

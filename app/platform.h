@@ -19,8 +19,8 @@ class QDialog;
 extern const QString ApplicationTitle;
 
 // What the file dialogs are set up with: the owner window, the title,
-// the default suffix ("txt", "csv") for filters without an extension of
-// their own, the filters separated by ";;", each a shown name and its
+// the default suffix ("txt", "csv"; empty for a dialog that takes names as
+// typed), the filters separated by ";;", each a shown name and its
 // patterns ("space delimited (*.txt) (*.txt *.TXT)"), and whether to ask
 // before overwriting (save only).
 struct TFileDialogOptions {
@@ -68,8 +68,9 @@ void ShowErrorDialog(const QString& Message);
 void RunHandler(const std::function<void()>& Handler);
 
 // Sets up a file dialog from its options; the filters show their names only.
-// The default suffix follows the filter the user chooses: its extension
-// ("*.txt" gives "txt"), or Options.DefaultSuffix for a filter without one.
+// In a dialog with a default suffix, the suffix follows the filter the user
+// chooses: its extension ("*.txt" gives "txt"), none for a filter that names
+// no extension ("All files").
 class QFileDialog;
 void SetUpFileDialog(QFileDialog& Dialog, const TFileDialogOptions& Options, bool Save);
 // The filter (from 1) of Filters that the dialog names Selected: with its

@@ -129,6 +129,30 @@ protected:
   TFileDialogOptions SavedOpen, SavedSave;
 };
 
+// A name typed without an extension gets that of the filter chosen in the
+// list; a filter naming none, or a dialog without a default extension (the
+// map's), leaves the name as typed.
+TEST_F(PointFileDialogs, TheDefaultExtensionFollowsTheChosenFilter) {
+  const struct {
+    const TFileDialogOptions* Options;
+    bool Save;
+    QStringList Suffixes;  // after choosing filter 0, 1, ...
+  } Cases[] = {
+      {&W.dlgOpenFile, false, {"txt", "csv", ""}},
+      {&W.SaveDialog1, true, {"csv", "txt"}},
+      {&W.SaveDialog2, true, {""}},
+  };
+  for (const auto& C : Cases) {
+    QFileDialog Dialog;
+    SetUpFileDialog(Dialog, *C.Options, C.Save);
+    EXPECT_EQ(Dialog.defaultSuffix(), C.Suffixes[0]);
+    for (int Filter = static_cast<int>(C.Suffixes.size()) - 1; Filter >= 0; --Filter) {
+      ChooseFilter(Dialog, Filter);
+      EXPECT_EQ(Dialog.defaultSuffix(), C.Suffixes[Filter]) << C.Options->Title.toStdString() << " " << Filter;
+    }
+  }
+}
+
 // The filter chosen in the list decides the separator and, for a name typed
 // without one, the extension.
 TEST_F(PointFileDialogs, SavingTakesFormatAndExtensionFromTheChosenFilter) {
