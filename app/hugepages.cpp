@@ -1,9 +1,7 @@
 #include "app/hugepages.h"
 
-#include <cstdint>
 #include <cstdlib>
 #include <new>
-#include <sys/mman.h>
 
 namespace {
 
@@ -12,13 +10,6 @@ thread_local int HugePageScopes = 0;
 constexpr std::size_t LargeBlock = std::size_t(4) << 20;
 
 }  // namespace
-
-void AdviseHugePages(void* Data, std::size_t Size) {
-  constexpr std::uintptr_t HugePage = std::uintptr_t(2) << 20;
-  const std::uintptr_t First = (reinterpret_cast<std::uintptr_t>(Data) + HugePage - 1) & ~(HugePage - 1);
-  const std::uintptr_t Last = (reinterpret_cast<std::uintptr_t>(Data) + Size) & ~(HugePage - 1);
-  if (Last > First) ::madvise(reinterpret_cast<void*>(First), Last - First, MADV_HUGEPAGE);
-}
 
 THugePageScope::THugePageScope() { ++HugePageScopes; }
 THugePageScope::~THugePageScope() { --HugePageScopes; }

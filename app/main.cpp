@@ -123,9 +123,11 @@ void TfrmMain::CreateControls() {
   setCentralWidget(Client);
   // Where the window's fonts are not installed, stand-ins of about their
   // width keep the texts inside their controls.
-  for (const char* Family : {"Arial", "Arial Narrow", "Helvetica", "Microsoft Sans Serif"})
+  for (const char* Family : {"Arial", "Helvetica", "Microsoft Sans Serif"})
     QFont::insertSubstitutions(QString::fromLatin1(Family),
                                {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans Condensed")});
+  QFont::insertSubstitutions(QStringLiteral("Arial Narrow"),
+                             {QStringLiteral("Liberation Sans Narrow"), QStringLiteral("DejaVu Sans Condensed")});
   Client->setFont(PixelFont(QStringLiteral("Arial"), 12));
 
   ImageList2 = {OpenFileImage(), SaveAsImage()};

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench/gui_window.h"
 #include "app/main.h"
 #include "app/platform.h"
 #include "core/appsettings.h"
@@ -17,31 +18,7 @@
 
 namespace {
 
-// The window of the benchmarks: a QApplication on the offscreen platform
-// unless another one was asked for, the data of the source tree, and
-// dialogs that report instead of waiting for an answer.
-TfrmMain& Window() {
-  static int Argc = 1;
-  static char Name[] = "bench_gui_map";
-  static char* Argv[] = {Name, nullptr};
-  static TfrmMain* W = [] {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    new QApplication(Argc, Argv);
-    InitializeAppSettings(ONDAVIS_DATA_DIR "bench_gui_map");
-    DialogHooks().Message = [](const QString& Text) {
-      std::fprintf(stderr, "message: %s\n", qPrintable(Text));
-    };
-    DialogHooks().ErrorDialog = [](const QString& Text) {
-      std::fprintf(stderr, "error: %s\n", qPrintable(Text));
-      return true;
-    };
-    auto* Made = new TfrmMain();
-    Made->show();
-    QApplication::processEvents();
-    return Made;
-  }();
-  return *W;
-}
+TfrmMain& Window() { return BenchWindow("bench_gui_map"); }
 
 void BM_GeoidImage_Goal250ms(benchmark::State& State) {
   TfrmMain& W = Window();

@@ -13,34 +13,14 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench/gui_window.h"
 #include "app/main.h"
 #include "app/platform.h"
 #include "core/appsettings.h"
 
 namespace {
 
-TfrmMain& Window() {
-  static int Argc = 1;
-  static char Name[] = "bench_gui_maptools";
-  static char* Argv[] = {Name, nullptr};
-  static TfrmMain* W = [] {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    new QApplication(Argc, Argv);
-    InitializeAppSettings(ONDAVIS_DATA_DIR "bench_gui_maptools");
-    DialogHooks().Message = [](const QString& Text) {
-      std::fprintf(stderr, "message: %s\n", qPrintable(Text));
-    };
-    DialogHooks().ErrorDialog = [](const QString& Text) {
-      std::fprintf(stderr, "error: %s\n", qPrintable(Text));
-      return true;
-    };
-    auto* Made = new TfrmMain();
-    Made->show();
-    QApplication::processEvents();
-    return Made;
-  }();
-  return *W;
-}
+TfrmMain& Window() { return BenchWindow("bench_gui_maptools"); }
 
 // Argument: the view's scale in thousandths of a pixel per degree, from a
 // zoom window dragged far beyond the paint box (0.1) to past the last

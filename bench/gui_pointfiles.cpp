@@ -13,6 +13,7 @@
 #include <memory>
 #include <random>
 
+#include "bench/gui_window.h"
 #include "app/inoutgrid.h"
 #include "app/pointfiles.h"
 #include "core/egm2008_full_grid.h"
@@ -59,34 +60,8 @@ double SecondsSince(std::chrono::steady_clock::time_point Start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
 }
 
-// The peak resident memory of the process in MB since the last
-// ResetPeakMemory() (Linux: VmHWM, reset through clear_refs).
-void ResetPeakMemory() {
-  if (std::FILE* Refs = std::fopen("/proc/self/clear_refs", "w")) {
-    std::fputs("5", Refs);
-    std::fclose(Refs);
-  }
-}
 
-double PeakMemoryMB() {
-  std::FILE* Status = std::fopen("/proc/self/status", "r");
-  if (!Status) return 0;
-  char Line[256];
-  double KB = 0;
-  while (std::fgets(Line, sizeof Line, Status))
-    if (std::sscanf(Line, "VmHWM: %lf kB", &KB) == 1) break;
-  std::fclose(Status);
-  return KB / 1024.0;
-}
-
-QApplication& Application() {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static int Argc = 1;
-  static char Name[] = "bench_gui_pointfiles";
-  static char* Argv[] = {Name, nullptr};
-  static QApplication Made(Argc, Argv);
-  return Made;
-}
+QApplication& Application() { return BenchApplication("bench_gui_pointfiles"); }
 
 // The whole path without the preview: import, grid fill, Compute with
 // EGM2008 (grid refilled), tab-separated save. Peak memory is that of the
@@ -127,7 +102,7 @@ void BM_MillionPoints_ImportComputeSave_Goal1_2s_320MB(benchmark::State& State) 
   State.counters["save_s"] = Save;
   State.counters["total_s"] = Import + Fill + Compute + Save;
   State.counters["goal_s"] = 1.2;
-  State.counters["peak_MB"] = PeakMemoryMB();
+  State.counters["peak_MB"] = StatusMegabytes("VmHWM");
   State.counters["goal_MB"] = 320;
 }
 

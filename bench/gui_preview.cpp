@@ -18,30 +18,13 @@
 #include <random>
 #include <string>
 
+#include "bench/gui_window.h"
 #include "app/importformat.h"
 #include "app/main.h"
 #include "app/platform.h"
 #include "core/appsettings.h"
 
 namespace {
-
-// ---- Memory of the process ------------------------------------------------
-
-// A field of /proc/self/status in megabytes ("VmRSS", "VmHWM").
-double StatusMegabytes(const std::string& Field) {
-  std::ifstream Status("/proc/self/status");
-  std::string Line;
-  while (std::getline(Status, Line))
-    if (Line.compare(0, Field.size() + 1, Field + ":") == 0) return std::atof(Line.c_str() + Field.size() + 1) / 1024.0;
-  return 0;
-}
-
-// Starts a new peak: the kernel's high-water mark of the resident set falls
-// back to what is resident now.
-void ResetPeakMemory() {
-  std::ofstream ClearRefs("/proc/self/clear_refs");
-  ClearRefs << "5";
-}
 
 // ---- Files ------------------------------------------------------------------
 
@@ -79,14 +62,7 @@ double SecondsSince(std::chrono::steady_clock::time_point Start) {
 
 // ---- The dialog on its own --------------------------------------------------
 
-QApplication& Application() {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static int Argc = 1;
-  static char Name[] = "bench_gui_preview";
-  static char* Argv[] = {Name, nullptr};
-  static QApplication Made(Argc, Argv);
-  return Made;
-}
+QApplication& Application() { return BenchApplication("bench_gui_preview"); }
 
 // The file read, shown in the dialog and painted. Memory: the peak above
 // what the process held before, and what stays after the preview.
@@ -149,23 +125,7 @@ namespace {
 
 // ---- Through the main window -------------------------------------------------
 
-TfrmMain& Window() {
-  static TfrmMain* W = [] {
-    Application();
-    InitializeAppSettings(ONDAVIS_DATA_DIR "bench_gui_preview");
-    DialogHooks().Message = [](const QString& Text) { std::fprintf(stderr, "message: %s\n", qPrintable(Text)); };
-    DialogHooks().ErrorDialog = [](const QString& Text) {
-      std::fprintf(stderr, "error: %s\n", qPrintable(Text));
-      return true;
-    };
-    frmSpecFormat = new TfrmSpecFormat();
-    auto* Made = new TfrmMain();
-    Made->show();
-    QApplication::processEvents();
-    return Made;
-  }();
-  return *W;
-}
+TfrmMain& Window() { return BenchWindow("bench_gui_preview"); }
 
 // File > Open with the file answered in the open dialog and "P  N  E  Z"
 // chosen in the import-format dialog, then Compute with EGM2008 of the

@@ -11,10 +11,10 @@
 #include <memory>
 #include <new>
 
-#include <sys/mman.h>
 
 #include "core/egm2008_window_sum.h"
 #include "core/errors.h"
+#include "core/hugepages.h"
 
 // The grid file is big-endian and every value is swapped unconditionally.
 static_assert(std::endian::native == std::endian::little);
@@ -56,11 +56,8 @@ bool ReadBigEndian(std::FILE* File, T& Value) {
 // file before anyone sees it. It is advised onto huge pages because touching
 // 150 MB page by page costs several times what reading the file costs.
 std::shared_ptr<float[]> AllocateValues(std::size_t Count) {
-  constexpr std::size_t HugePage = 2 * 1024 * 1024;
-  const std::size_t Bytes = Count * sizeof(float);
-  void* Storage = nullptr;
-  if (posix_memalign(&Storage, HugePage, Bytes) != 0) throw std::bad_alloc();
-  madvise(Storage, Bytes, MADV_HUGEPAGE);  // only advice: without it the values load all the same
+  void* Storage = AllocateOnHugePages(Count * sizeof(float));
+  if (!Storage) throw std::bad_alloc();
   return std::shared_ptr<float[]>(static_cast<float*>(Storage), [](float* Values) { std::free(Values); });
 }
 

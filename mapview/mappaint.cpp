@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <sys/mman.h>
 
 #include "core/errors.h"
+#include "core/hugepages.h"
 #include "core/workers.h"
 #include "mapview/colourscale.h"
 
@@ -141,14 +141,11 @@ QImage ScaleBarImage(int32_t Width, int32_t Height) {
 }
 
 QImage NewMapImage(int32_t Width, int32_t Height) {
-  constexpr std::size_t LargePage = std::size_t{2} << 20;
   if (Width <= 0 || Height <= 0) throw Exception("Out of memory");
   const std::size_t Stride = static_cast<std::size_t>(Width) * 4;
-  if (static_cast<std::size_t>(Height) > (SIZE_MAX - LargePage) / Stride) throw Exception("Out of memory");
-  const std::size_t Bytes = (Stride * static_cast<std::size_t>(Height) + LargePage - 1) / LargePage * LargePage;
-  void* Memory = std::aligned_alloc(LargePage, Bytes);
+  if (static_cast<std::size_t>(Height) > SIZE_MAX / Stride) throw Exception("Out of memory");
+  void* Memory = AllocateOnHugePages(Stride * static_cast<std::size_t>(Height));
   if (!Memory) throw Exception("Out of memory");
-  madvise(Memory, Bytes, MADV_HUGEPAGE);  // only advice: small pages serve as well
   QImage Image(static_cast<uchar*>(Memory), Width, Height, static_cast<qsizetype>(Stride),
                QImage::Format_RGB32, [](void* Data) { std::free(Data); }, Memory);
   if (Image.isNull()) {
