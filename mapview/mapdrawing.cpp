@@ -87,7 +87,8 @@ void TfrmMain::imgGeoidPaint(QObject*, QPainter& Canvas) {
     DrawMarker(MapCanvas, FMarkerOld, FMarkerNew);
     DrawGraticule(MapCanvas, FView.ScaleX);
   }
-  StretchMapOnto(Canvas, *FMapBitmap, Src, imggeoid->rect(), Outside);
+  StretchMapOnto(Canvas, *FMapBitmap, Src, imggeoid->rect(), Outside,
+                 GraticuleLines(FView.ScaleX, FMapWidth, FMapHeight));
 }
 
 void TfrmMain::DrawGraticule(QPainter& Canvas, double Scale) {

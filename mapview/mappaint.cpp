@@ -50,18 +50,26 @@ float GraticuleSpacing(double Scale) {
   return 0;
 }
 
-void DrawGraticuleOn(QPainter& Canvas, double Scale, int32_t MapWidth, int32_t MapHeight) {
+TMapLines GraticuleLines(double Scale, int32_t MapWidth, int32_t MapHeight) {
+  TMapLines Lines;
   const float Spacing = GraticuleSpacing(Scale);
-  if (Spacing == 0) return;
+  if (Spacing == 0) return Lines;
+  for (float Lat = -90; Lat <= 90; Lat += Spacing) Lines.Rows.push_back(MapPixelOf(0, Lat, MapWidth, MapHeight).Y);
+  for (float Lon = 0; Lon <= 360; Lon += Spacing) Lines.Cols.push_back(MapPixelOf(Lon, 90, MapWidth, MapHeight).X);
+  return Lines;
+}
+
+void DrawGraticuleOn(QPainter& Canvas, double Scale, int32_t MapWidth, int32_t MapHeight) {
+  const TMapLines Lines = GraticuleLines(Scale, MapWidth, MapHeight);
+  if (Lines.Rows.empty()) return;
   Canvas.setCompositionMode(QPainter::CompositionMode_Source);
   Canvas.setRenderHint(QPainter::Antialiasing, false);
   Canvas.setPen(MapPen(QColor(0, 0, 255), TruncatedQuotient(25, Scale), Qt::FlatCap));
-  const auto Pixel = [&](float Lon, float Lat) {
-    const TIntPoint P = MapPixelOf(Lon, Lat, MapWidth, MapHeight);
-    return QPoint(P.X, P.Y);
-  };
-  for (float Lat = -90; Lat <= 90; Lat += Spacing) Canvas.drawLine(Pixel(0, Lat), Pixel(360, Lat));
-  for (float Lon = 0; Lon <= 360; Lon += Spacing) Canvas.drawLine(Pixel(Lon, 90), Pixel(Lon, -90));
+  // From longitude 0 to 360 and from latitude 90 to -90.
+  const TIntPoint TopLeft = MapPixelOf(0, 90, MapWidth, MapHeight);
+  const TIntPoint BottomRight = MapPixelOf(360, -90, MapWidth, MapHeight);
+  for (const int32_t y : Lines.Rows) Canvas.drawLine(QPoint(TopLeft.X, y), QPoint(BottomRight.X, y));
+  for (const int32_t x : Lines.Cols) Canvas.drawLine(QPoint(x, TopLeft.Y), QPoint(x, BottomRight.Y));
 }
 
 TMarkerShape MarkerShape(double Scale) {
@@ -102,7 +110,7 @@ void DrawMarkerOn(QPainter& Canvas, const QImage& Back, TIntPoint OldPt, TIntPoi
 }
 
 void StretchMapOnto(QPainter& Canvas, const QImage& Map, TIntRect Src, const QRect& Dest,
-                    const QColor& Outside) {
+                    const QColor& Outside, const TMapLines& Kept) {
   Canvas.fillRect(Dest, Outside);
   const int64_t SrcW = int64_t{Src.Right} - Src.Left, SrcH = int64_t{Src.Bottom} - Src.Top;
   if (SrcW <= 0 || SrcH <= 0 || Dest.isEmpty()) return;
@@ -119,6 +127,18 @@ void StretchMapOnto(QPainter& Canvas, const QImage& Map, TIntRect Src, const QRe
                       static_cast<double>(Right - Left), static_cast<double>(Bottom - Top));
   Canvas.setRenderHint(QPainter::SmoothPixmapTransform, false);
   Canvas.drawImage(Target, Map, Source);
+  // Each kept line copied again into the one row or column of Dest whose
+  // span of the source holds it.
+  for (const int32_t y : Kept.Rows) {
+    if (y < Top || y >= Bottom) continue;
+    const double Row = std::floor(Dest.top() + (y + 0.5 - Src.Top) * ScaleY);
+    Canvas.drawImage(QRectF(Target.left(), Row, Target.width(), 1), Map, QRectF(Source.left(), y, Source.width(), 1));
+  }
+  for (const int32_t x : Kept.Cols) {
+    if (x < Left || x >= Right) continue;
+    const double Col = std::floor(Dest.left() + (x + 0.5 - Src.Left) * ScaleX);
+    Canvas.drawImage(QRectF(Col, Target.top(), 1, Target.height()), Map, QRectF(x, Source.top(), 1, Source.height()));
+  }
 }
 
 QImage ScaleBarImage(int32_t Width, int32_t Height) {

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QRect>
 #include <cstdint>
+#include <vector>
 
 #include "mapview/mapview.h"
 
@@ -18,9 +19,19 @@
 // where no graticule is drawn.
 float GraticuleSpacing(double Scale);
 
-// Blue parallels from -90 and meridians from 0 every GraticuleSpacing(Scale)
-// degrees, Trunc(25 / Scale) pixels wide (0 draws the thinnest line), onto a
-// canvas of map-image pixels of a MapWidth x MapHeight map.
+// Where the graticule's lines lie on a MapWidth x MapHeight map: the rows of
+// the parallels from -90 and the columns of the meridians from 0, every
+// GraticuleSpacing(Scale) degrees (none at Scale 1 or less). A line of any
+// width covers its own row or column.
+struct TMapLines {
+  std::vector<int32_t> Rows;
+  std::vector<int32_t> Cols;
+};
+TMapLines GraticuleLines(double Scale, int32_t MapWidth, int32_t MapHeight);
+
+// Blue parallels and meridians at GraticuleLines, across the whole map,
+// Trunc(25 / Scale) pixels wide (0 draws the thinnest line), onto a canvas of
+// map-image pixels of a MapWidth x MapHeight map.
 void DrawGraticuleOn(QPainter& Canvas, double Scale, int32_t MapWidth, int32_t MapHeight);
 
 // Size and pen of the marker's purple cross at Scale: arms of Trunc(400 /
@@ -43,9 +54,12 @@ void DrawMarkerOn(QPainter& Canvas, const QImage& Back, TIntPoint OldPt, TIntPoi
 // Copies the rectangle Src of Map (map-image pixels, Right and Bottom
 // exclusive) onto Dest of the canvas, stretched in X and Y independently,
 // nearest pixel. Only the part of Src inside Map is read; the part of Dest
-// that Src shows beyond the map is filled with Outside.
+// that Src shows beyond the map is filled with Outside. A shrinking copy
+// takes one row and column in several and would drop a line thinner than
+// that step: the row of Dest into which each row of Kept falls, and the
+// column for each column of Kept, show that row or column of the map.
 void StretchMapOnto(QPainter& Canvas, const QImage& Map, TIntRect Src, const QRect& Dest,
-                    const QColor& Outside);
+                    const QColor& Outside, const TMapLines& Kept = {});
 
 // The colour legend: every pixel column x of a Width x Height bar has the
 // ramp's colour of x / (Width - 1), from the bottom of the scale on the left

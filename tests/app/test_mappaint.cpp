@@ -195,6 +195,59 @@ TEST(StretchMapOnto, ShowsTheSourceStretchedAndNothingBeyondTheMap) {
   }
 }
 
+TEST(StretchMapOnto, AShrinkingCopyKeepsTheGraticuleLinesItWouldStepOver) {
+  // A 240 x 120 map with a 2-pixel line every 15 pixels each way, shown in a
+  // box of 100 x 50: one row and column in 2.4 is taken, and a plain nearest
+  // copy drops some of the lines.
+  QImage Map = Plain(qRgb(255, 255, 255), 240, 120);
+  TMapLines Lines;
+  {
+    QPainter Canvas(&Map);
+    Canvas.setPen(QPen(QColor(Blue), 2, Qt::SolidLine, Qt::FlatCap));
+    for (int y = 15; y < 120; y += 15) {
+      Canvas.drawLine(0, y, 240, y);
+      Lines.Rows.push_back(y);
+    }
+    for (int x = 15; x < 240; x += 15) {
+      Canvas.drawLine(x, 0, x, 120);
+      Lines.Cols.push_back(x);
+    }
+  }
+  const auto BlueRows = [](const QImage& Box) {
+    int Count = 0;
+    for (int y = 0; y < Box.height(); ++y) Count += Box.pixel(3, y) == Blue;
+    return Count;
+  };
+  const auto BlueCols = [](const QImage& Box) {
+    int Count = 0;
+    for (int x = 0; x < Box.width(); ++x) Count += Box.pixel(x, 3) == Blue;
+    return Count;
+  };
+  const auto Painted = [&](const TMapLines& Kept) {
+    QImage Box = Plain(qRgb(0, 0, 0), 100, 50);
+    QPainter Canvas(&Box);
+    StretchMapOnto(Canvas, Map, {0, 0, 240, 120}, Box.rect(), qRgb(1, 2, 3), Kept);
+    return Box;
+  };
+  const QImage Plainly = Painted({});
+  EXPECT_LT(BlueRows(Plainly), 7);
+  EXPECT_LT(BlueCols(Plainly), 15);
+  // Kept: every line shows, one pixel wide, in the box row its source row
+  // falls into.
+  const QImage Kept = Painted(Lines);
+  EXPECT_EQ(BlueRows(Kept), 7);
+  EXPECT_EQ(BlueCols(Kept), 15);
+  for (const int y : Lines.Rows) EXPECT_EQ(Kept.pixel(3, static_cast<int>((y + 0.5) * 50 / 120)), Blue) << y;
+  for (const int x : Lines.Cols) EXPECT_EQ(Kept.pixel(static_cast<int>((x + 0.5) * 100 / 240), 3), Blue) << x;
+}
+
+TEST(GraticuleLines, RowsAndColumnsOfTheParallelsAndMeridians) {
+  const TMapLines World = GraticuleLines(278.0 / 180, MapW, MapH);
+  EXPECT_EQ(World.Rows, (std::vector<int32_t>{180, 135, 90, 45, 0}));
+  EXPECT_EQ(World.Cols, (std::vector<int32_t>{0, 45, 90, 135, 180, 225, 270, 315, 360}));
+  EXPECT_TRUE(GraticuleLines(1.0, MapW, MapH).Rows.empty());
+}
+
 }  // namespace
 
 namespace {
