@@ -44,58 +44,37 @@ TWorldWindow ZoomOutWindow(const TView& View) {
   return Window;
 }
 
+namespace {
+
+// One axis of a pan: the window Min..Max and its centre move by -Shift, or,
+// where that would carry its trailing edge past the world's edge Lo (Shift
+// > 0) or Hi (Shift < 0), the window stops with that edge on the world's.
+void PanAxis(double& Min, double& Center, double& Max, float Shift, double Lo, double Hi, float Extent,
+             float Half) {
+  if (Shift > 0 && Min - Shift < Lo) {
+    Min = Lo;
+    Center = Lo + Half;
+    Max = Lo + Extent;
+  } else if (Shift < 0 && Max - Shift > Hi) {
+    Max = Hi;
+    Center = Hi - Half;
+    Min = Hi - Extent;
+  } else if (Shift > 0 || Shift < 0) {
+    Min -= Shift;
+    Center -= Shift;
+    Max -= Shift;
+  }
+}
+
+}  // namespace
+
 TView PannedView(const TView& View, TPoint2D From, TPoint2D To) {
   const float W = static_cast<float>(View.MaxX - View.MinX);
   const float H = static_cast<float>(View.MaxY - View.MinY);
-  const float HalfW = W * 0.5f, HalfH = H * 0.5f;
-  const float dx = To.X - From.X;  // > 0: the pointer went east
-  const float dy = To.Y - From.Y;  // > 0: the pointer went north
   TView V = View;
-  // The tests run in this order, each on the view the ones before left.
-  if (dx > 0) {
-    if (V.MinX - dx < 0) {
-      V.MinX = 0;
-      V.CenterX = HalfW;
-      V.MaxX = W;
-    } else {
-      V.MinX -= dx;
-      V.CenterX -= dx;
-      V.MaxX -= dx;
-    }
-  }
-  if (dy > 0) {
-    if (V.MinY - dy < -90) {
-      V.MinY = -90;
-      V.CenterY = -90.0 + HalfH;
-      V.MaxY = -90.0 + H;
-    } else {
-      V.MinY -= dy;
-      V.CenterY -= dy;
-      V.MaxY -= dy;
-    }
-  }
-  if (dx < 0) {
-    if (V.MaxX - dx > 360) {
-      V.MaxX = 360;
-      V.CenterX = 360.0 - HalfW;
-      V.MinX = 360.0 - W;
-    } else {
-      V.MinX -= dx;
-      V.CenterX -= dx;
-      V.MaxX -= dx;
-    }
-  }
-  if (dy < 0) {
-    if (V.MaxY - dy > 90) {
-      V.MaxY = 90;
-      V.CenterY = 90.0 - HalfH;
-      V.MinY = 90.0 - H;
-    } else {
-      V.MinY -= dy;
-      V.CenterY -= dy;
-      V.MaxY -= dy;
-    }
-  }
+  // > 0: the pointer went east, and north.
+  PanAxis(V.MinX, V.CenterX, V.MaxX, To.X - From.X, 0, 360, W, W * 0.5f);
+  PanAxis(V.MinY, V.CenterY, V.MaxY, To.Y - From.Y, -90, 90, H, H * 0.5f);
   return V;
 }
 
