@@ -89,21 +89,20 @@ TPoint2D TfrmMain::ShowPoint(int32_t, int32_t Index) {
     throw EStringListError("List index (" + std::to_string(Index) + ") out of bounds");
   const std::size_t Point = static_cast<std::size_t>(Index);
   const TOrderLayout& L = FLines.Layout();
+  // Empty for a field that the line does not hold.
   const auto FieldText = [this, Point](int32_t Field) {
     std::string_view Text;
     FLines.Field(Point, Field, Text);
     return QString::fromStdString(std::string(Text));
   };
-  const int32_t Fields = FLines.FieldCount(Point);
+  // All five boxes show this one point: a field that its line lacks (no
+  // height in this order, no N and H before Compute) empties its box rather
+  // than leave another point's value there.
   txtLat->setText(FieldText(L.Latitude));
   txtLong->setText(FieldText(L.Longitude()));
-  if (Fields > L.GeoidField()) txtVardel->setText(FieldText(L.GeoidField()));
-  // A line holds h, N and H together once computed; before that the boxes
-  // keep their texts.
-  if (L.HasHeight && Fields > L.OrthometricField()) {
-    txtEllHi->setText(FieldText(L.Height()));
-    txtMslHi->setText(FieldText(L.OrthometricField()));
-  }
+  txtEllHi->setText(FieldText(L.Height()));
+  txtVardel->setText(FieldText(L.GeoidField()));
+  txtMslHi->setText(FieldText(L.OrthometricField()));
   return Point2D(static_cast<float>(FLines.Longitudes()[Point]), static_cast<float>(FLines.Latitudes()[Point]));
 }
 
@@ -163,7 +162,9 @@ void TfrmMain::cmdComputeClick(QObject*) {
   PlaceMarker(static_cast<float>(Longitude), static_cast<float>(Latitude));
   txtVardel->setText(QString::fromStdString(FormatFixed(N, 4, 8)));
   // An empty text is never valid, so HeightRead also says it is not empty.
-  if (HeightRead) txtMslHi->setText(QString::fromStdString(FormatFixed(Height - N, 3, 8)));
+  // Without a height this point has no H: an earlier point's must not stand
+  // beside its N.
+  txtMslHi->setText(HeightRead ? QString::fromStdString(FormatFixed(Height - N, 3, 8)) : QString());
 
   if (FPointsLoaded == 1) ComputePointList(Model);
 }
@@ -177,8 +178,20 @@ void TfrmMain::ComputePointList(int Model) {
                                                       : EGM96Undulations(*FEGM96, FLines);
   FLines.SetUndulations(N);
   FGrid->FillFromList(FLines);
-  // After an import that took no point the list is empty: nothing to show.
-  if (!FLines.empty()) ShowPoint(FDataOrder, 0);
+  // The boxes and the grid's current row stay on the point that Next and
+  // Previous step from, now with its new N. After an import that took no
+  // point the list is empty: nothing to show.
+  if (FLines.empty()) return;
+  SelectGridRow(FCurrentIndex + TVardelGrid::FixedRows);
+  ShowPoint(FDataOrder, FCurrentIndex);
+}
+
+void TfrmMain::ClearResults() {
+  txtVardel->clear();
+  txtMslHi->clear();
+  if (!FLines.Computed()) return;
+  FLines.ClearUndulations();
+  FGrid->FillFromList(FLines);
 }
 
 void TfrmMain::cmdNextClick(QObject*) {

@@ -438,6 +438,9 @@ void TfrmMain::DisableMissingCommands() {
 // ---- Model choice, status bar, Exit -----------------------------------------
 
 void TfrmMain::cmbGeoidModelChange(QObject*) {
+  // N and H computed with the model left behind would stand, and be saved,
+  // under the new one's name: they go, and Compute gives the new model's.
+  ClearResults();
   const int Selected = cmbGeoidModel->currentIndex();
   if (Selected == 1)
     labModelInfo->setText(EGM2008Description);

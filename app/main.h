@@ -191,6 +191,10 @@ public:
   void ComputePointList(int Model);
   // Shows point FCurrentIndex in the edits and the grid and moves the marker.
   void ShowCurrentPoint();
+  // Empties N and H in their boxes, the point list and the grid: results
+  // of a model that is no longer chosen. The typed point and the imported
+  // points stay.
+  void ClearResults();
   // Makes Row (counted with the two title rows) the grid's current row.
   void SelectGridRow(int32_t Row);
 

@@ -11,9 +11,9 @@ const QString LongitudeExample = "eg. 99.125524 or 99 20.2542 or -99 22 48.1421"
 
 // Discards Key unless Edit admits it by the rules of AngleKeyAdmitted.
 void FilterAngleKey(const QLineEdit* Edit, QChar& Key, const std::string& Keys) {
-  // Qt hands the Delete key over as character 127; it deletes rather than
-  // types, so it is not the filter's business.
-  if (Key.unicode() == 127) return;
+  // Qt hands Backspace and Delete over as characters 8 and 127; they delete
+  // rather than type, so they are not the filter's business.
+  if (Key.unicode() == 8 || Key.unicode() == 127) return;
   const char C = Key.unicode() < 128 ? static_cast<char>(Key.unicode()) : '\0';
   const QString Text = Edit->text();
   const int SelStart = Edit->hasSelectedText() ? Edit->selectionStart() : Edit->cursorPosition();

@@ -80,6 +80,11 @@ public:
   // stored as the saved text "%8.4f" of N and, with a height, "%8.3f" of
   // H = h - N, replacing those of an earlier Compute.
   void SetUndulations(const std::vector<double>& N);
+  // Drops N and H of every point: the list is as before Compute.
+  void ClearUndulations() noexcept {
+    FResults.clear();
+    FResultEnds.clear();
+  }
   bool Computed() const noexcept { return !FResultEnds.empty(); }
 
   // Field k of point i as the point line holds it (counted as in

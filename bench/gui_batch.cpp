@@ -1,7 +1,9 @@
 // Compute through the main window with imported points: the typed point,
-// then every point of the list recomputed, the grid refilled and the first
+// then every point of the list recomputed, the grid refilled and the current
 // point shown. Goals: 100,000 points with EGM2008 <= 0.3 s and with EGM96
-// <= 1 s; 1,000,000 points with EGM2008 <= 0.4 s.
+// <= 1 s; 1,000,000 points with EGM2008 <= 0.4 s. A switch of model, which
+// drops the results of a computed list of 1,000,000 points: <= 10 ms, quick
+// enough for a combo box.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -10,6 +12,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "bench/gui_window.h"
 #include "app/main.h"
@@ -58,8 +61,28 @@ void BM_Batch100k_EGM2008_goal_0_3s(benchmark::State& State) { RunBatch(State, 1
 void BM_Batch100k_EGM96_goal_1s(benchmark::State& State) { RunBatch(State, 0, 100000, 1); }
 void BM_Batch1M_EGM2008_goal_0_4s(benchmark::State& State) { RunBatch(State, 1, 1000000, 0.4); }
 
+void BM_ModelSwitch1M_goal_10ms(benchmark::State& State) {
+  constexpr int PointCount = 1000000;
+  TfrmMain& W = Window();
+  W.FLines = PointList(PointCount);
+  W.FDataOrder = doPNEZ;
+  W.FGrid->DataOrder = doPNEZ;
+  W.FGrid->FillFromList(W.FLines);
+  const std::vector<double> N(PointCount, 5.5);
+  for (auto _ : State) {
+    State.PauseTiming();
+    W.FLines.SetUndulations(N);
+    State.ResumeTiming();
+    W.cmbGeoidModel->setCurrentIndex(1 - W.cmbGeoidModel->currentIndex());
+  }
+  if (W.FLines.Computed()) State.SkipWithError("the switch kept the results");
+  State.counters["points"] = PointCount;
+  State.counters["goal_s"] = 0.01;
+}
+
 }  // namespace
 
 BENCHMARK(BM_Batch100k_EGM2008_goal_0_3s)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Batch100k_EGM96_goal_1s)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Batch1M_EGM2008_goal_0_4s)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ModelSwitch1M_goal_10ms)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -6,8 +6,10 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
 #include <random>
@@ -15,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/importformat.h"
 #include "app/main.h"
 #include "app/platform.h"
 #include "core/egm2008_full_grid.h"
@@ -75,6 +78,50 @@ protected:
     ClearDialogs();
   }
   void Compute() { QTest::mouseClick(W.cmdCompute, Qt::LeftButton); }
+  void Next() { QTest::mouseClick(W.cmdNext, Qt::LeftButton); }
+  void Previous() { QTest::mouseClick(W.cmdPrev, Qt::LeftButton); }
+  // Picks item Model of the model box with the arrow keys.
+  void ChooseModel(int Model) {
+    W.cmbGeoidModel->setFocus();
+    while (W.cmbGeoidModel->currentIndex() < Model) QTest::keyClick(W.cmbGeoidModel, Qt::Key_Down);
+    while (W.cmbGeoidModel->currentIndex() > Model) QTest::keyClick(W.cmbGeoidModel, Qt::Key_Up);
+  }
+  // Opens a point file holding Text through File > Open, as item Item of
+  // the import-format dialog ("N  E", "N  E  Z", "P  N  E", "P  N  E  Z").
+  void Import(const std::string& Text, int Item) {
+    if (!frmSpecFormat) frmSpecFormat = new TfrmSpecFormat();
+    const QString Path = Dir.filePath(QStringLiteral("points.txt"));
+    QFile File(Path);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write(Text.data(), static_cast<qint64>(Text.size()));
+    File.close();
+    DialogHooks().OpenFileName = [Path](const TFileDialogOptions&) { return Path; };
+    DialogHooks().ImportFormat = [Item](QDialog& D) {
+      auto& Format = static_cast<TfrmSpecFormat&>(D);
+      Format.cmbDataOrder->setCurrentIndex(Item);
+      QTest::mouseClick(Format.cmdImport, Qt::LeftButton);
+    };
+    W.mnuFileOpen->trigger();
+    ASSERT_TRUE(Errors.isEmpty()) << Errors.join("|").toStdString();
+    ClearDialogs();
+  }
+  // The bytes that File > Save as writes with the comma filter.
+  std::string Saved() {
+    const QString Path = Dir.filePath(QStringLiteral("saved.csv"));
+    DialogHooks().SaveFileName = [Path](const TFileDialogOptions& O) {
+      O.FilterIndex = 1;
+      return Path;
+    };
+    W.mnuFileSaveas->trigger();
+    ClearDialogs();
+    QFile File(Path);
+    return File.open(QIODevice::ReadOnly) ? File.readAll().toStdString() : "(not saved)";
+  }
+  // What the five boxes show: latitude, longitude, height, N, H.
+  std::vector<std::string> Boxes() const {
+    return {Text(W.txtLat), Text(W.txtLong), Text(W.txtEllHi), Text(W.txtVardel), Text(W.txtMslHi)};
+  }
+  QTemporaryDir Dir;
   // The N that the model of item Model gives at (Lat, Lon), as Compute shows it.
   double N(int Model, double Lat, double Lon) {
     return Model == 1 ? W.ComputeEGM2008At(Lat, Lon) : W.ComputeEGM96At(Lat, Lon);
@@ -227,21 +274,24 @@ TEST_F(ComputeTest, AWordThatIsNoNumberEndsTheClickInTheErrorDialog) {
   EXPECT_EQ(Text(W.txtVardel), "keep");
 }
 
+// Without a valid height there is no H: its box is emptied rather than keep
+// the H of an earlier point beside this point's N.
 TEST_F(ComputeTest, TheOrthometricHeightNeedsAValidHeight) {
   W.cmbGeoidModel->setCurrentIndex(0);
-  W.txtMslHi->setText("previous");
+  Enter("30", "40", "250");
+  Compute();
+  ASSERT_EQ(Text(W.txtMslHi), FormatFixed(250 - N(0, 30, 40), 3, 8));
   Enter("10", "20");
   Compute();
   const double N10 = N(0, 10, 20);
   EXPECT_EQ(Text(W.txtVardel), FormatFixed(N10, 4, 8));
-  EXPECT_EQ(Text(W.txtMslHi), "previous");
+  EXPECT_EQ(Text(W.txtMslHi), "");
   W.txtEllHi->setText("100 30");  // only pasting brings a blank here
   Compute();
   EXPECT_EQ(Text(W.txtMslHi), FormatFixed(100.5 - N10, 3, 8));
   W.txtEllHi->setText(".");
-  W.txtMslHi->setText("previous");
   Compute();
-  EXPECT_EQ(Text(W.txtMslHi), "previous");
+  EXPECT_EQ(Text(W.txtMslHi), "");
 }
 
 // Latitudes up to the poles are computed; longitudes are free, folded by
@@ -286,10 +336,13 @@ TEST_F(ComputeTest, KeyFiltersOfTheEdits) {
       {&TfrmMain::txtLat, "12", 2, Qt::Key_A, 'a', "12"},
       {&TfrmMain::txtLong, "12", 2, Qt::Key_A, 'a', "12"},
       {&TfrmMain::txtEllHi, "12", 2, Qt::Key_A, 'a', "12"},
-      {&TfrmMain::txtLat, "12", 2, Qt::Key_Backspace, '\b', "12"},
-      {&TfrmMain::txtLong, "12", 2, Qt::Key_Backspace, '\b', "12"},
-      {&TfrmMain::txtEllHi, "12", 2, Qt::Key_Backspace, '\b', "12"},
-      {&TfrmMain::txtLat, "12", 0, Qt::Key_Delete, 0, "2"},  // deletes, types nothing
+      // Backspace and Delete edit as in any text box.
+      {&TfrmMain::txtLat, "12.5", 4, Qt::Key_Backspace, '\b', "12."},
+      {&TfrmMain::txtLong, "-99 22", 1, Qt::Key_Backspace, '\b', "99 22"},
+      {&TfrmMain::txtEllHi, "150.25", 3, Qt::Key_Backspace, '\b', "15.25"},
+      {&TfrmMain::txtLat, "12", 0, Qt::Key_Backspace, '\b', "12"},  // nothing before the caret
+      {&TfrmMain::txtLat, "12", 0, Qt::Key_Delete, 0, "2"},
+      {&TfrmMain::txtEllHi, "-12", 0, Qt::Key_Delete, 0, "12"},
   };
   for (const auto& C : Cases) {
     TEdit* E = W.*C.Edit;
@@ -299,6 +352,37 @@ TEST_F(ComputeTest, KeyFiltersOfTheEdits) {
     QTest::keyClick(E, C.Key, Qt::NoModifier);
     EXPECT_EQ(Text(E), C.After) << E->objectName().toStdString() << " \"" << C.Before << "\" + "
                                 << int(C.Character);
+  }
+}
+
+// Select all, then Backspace or Delete, empties each of the three edits; a
+// selected part goes alone. The change handlers still judge what is left.
+TEST_F(ComputeTest, BackspaceAndDeleteRemoveTheSelection) {
+  const struct {
+    TEdit* TfrmMain::*Edit;
+    Qt::Key Key;
+    const char* Message;  // of the change handler, for the emptied edit
+  } Cases[] = {
+      {&TfrmMain::txtLat, Qt::Key_Backspace, " is invalid number."},
+      {&TfrmMain::txtLong, Qt::Key_Backspace, " is invalid number."},
+      {&TfrmMain::txtEllHi, Qt::Key_Backspace, nullptr},
+      {&TfrmMain::txtEllHi, Qt::Key_Delete, nullptr},
+  };
+  for (const auto& C : Cases) {
+    TEdit* E = W.*C.Edit;
+    E->setText("-12.5");
+    E->setFocus();
+    E->setSelection(1, 2);
+    QTest::keyClick(E, C.Key);
+    EXPECT_EQ(Text(E), "-.5") << E->objectName().toStdString();
+    ClearDialogs();
+    QTest::keyClick(E, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(E, C.Key);
+    EXPECT_EQ(Text(E), "") << E->objectName().toStdString();
+    EXPECT_EQ(Messages, C.Message ? QStringList{C.Message} : QStringList());
+    // The emptied edit takes a new value under the same key rules.
+    QTest::keyClicks(E, "-1-2..5");
+    EXPECT_EQ(Text(E), "-12.5");
   }
 }
 
@@ -416,8 +500,8 @@ TEST_F(ComputeTest, TheBatchRewritesEveryPointInEachDataOrder) {
         Compute();
         ASSERT_TRUE(Errors.isEmpty()) << Errors.join("|").toStdString();
         // The marker stays at the typed point, which the second click then
-        // takes from the edits: the first imported point.
-        const TFieldList Typed = SplitFields(C.Lines[0], ',');
+        // takes from the edits: the current imported point.
+        const TFieldList Typed = SplitFields(C.Lines[1], ',');
         EXPECT_EQ(W.FMarkerNew, Click == 0 ? W.LatLonToPixel(300, -5)
                                            : W.LatLonToPixel(static_cast<float>(ParseFloat(Typed[C.Lon])),
                                                              static_cast<float>(ParseFloat(Typed[C.Lat]))));
@@ -433,17 +517,16 @@ TEST_F(ComputeTest, TheBatchRewritesEveryPointInEachDataOrder) {
           EXPECT_EQ(W.FLines.Line(i), Line) << "model " << Model << ", order " << C.DataOrder;
         }
       }
-      // The grid shows the results, the edits the first point; the current
+      // The grid shows the results, the edits the current point; the current
       // point, the grid's row and the marker stay.
-      const TFieldList First = SplitFields(W.FLines.Line(0), ',');
-      const std::string FirstN = First[C.Height >= 0 ? C.Fields - 2 : C.Fields - 1];
-      EXPECT_EQ(W.FGrid->Cells(4, 2).toStdString(), FirstN);
-      EXPECT_EQ(Text(W.txtLat), First[C.Lat]);
-      EXPECT_EQ(Text(W.txtLong), First[C.Lon]);
-      EXPECT_EQ(Text(W.txtVardel), FirstN);  // without the leading blanks
-      if (C.Height >= 0) {
-        EXPECT_EQ(Text(W.txtEllHi), First[C.Height]);
-      }
+      const TFieldList Current = SplitFields(W.FLines.Line(1), ',');
+      const std::string CurrentN = Current[C.Height >= 0 ? C.Fields - 2 : C.Fields - 1];
+      EXPECT_EQ(W.FGrid->Cells(4, 3).toStdString(), CurrentN);
+      EXPECT_EQ(Text(W.txtLat), Current[C.Lat]);
+      EXPECT_EQ(Text(W.txtLong), Current[C.Lon]);
+      EXPECT_EQ(Text(W.txtVardel), CurrentN);  // without the leading blanks
+      EXPECT_EQ(Text(W.txtEllHi), C.Height >= 0 ? Current[C.Height] : "");
+      EXPECT_EQ(Text(W.txtMslHi), C.Height >= 0 ? Current[C.Fields - 1] : "");
       EXPECT_EQ(W.FCurrentIndex, 1);
       EXPECT_EQ(W.FGrid->currentIndex().row(), 1);
       EXPECT_TRUE(Messages.isEmpty());
@@ -520,6 +603,7 @@ TEST_F(ComputeTest, NextAndPreviousStepWithinTheList) {
     EXPECT_EQ(W.FMarkerNew, W.LatLonToPixel(10.0f * (Index + 1), static_cast<float>(Index + 1)));
   };
   W.txtLat->setText("untouched");
+  ClearDialogs();
   QTest::mouseClick(W.cmdPrev, Qt::LeftButton);  // at the first point
   EXPECT_EQ(W.FCurrentIndex, 0);
   EXPECT_EQ(Text(W.txtLat), "untouched");
@@ -531,14 +615,100 @@ TEST_F(ComputeTest, NextAndPreviousStepWithinTheList) {
   Expect(4);
   QTest::mouseClick(W.cmdPrev, Qt::LeftButton);
   Expect(3);
-  // A batch shows point 0 but keeps the current point: Next goes on to 4.
-  W.FPointsLoaded = 1;
-  Enter("10", "20");
-  Compute();
-  EXPECT_EQ(Text(W.txtLat), "1");
-  QTest::mouseClick(W.cmdNext, Qt::LeftButton);
-  Expect(4);
   EXPECT_TRUE(Errors.isEmpty() && Messages.isEmpty());
+}
+
+// After Compute the boxes, the grid's current row and Next and Previous all
+// stay on the point the user had reached.
+TEST_F(ComputeTest, ComputeKeepsThePointThatNextAndPreviousStepFrom) {
+  Import("1 10 100\n2 20 200\n3 30 300\n4 40 400\n5 50 500\n", 1);  // "N  E  Z"
+  const auto ExpectPoint = [&](int32_t Index) {
+    const double Lat = Index + 1, Lon = 10.0 * (Index + 1), Height = 100.0 * (Index + 1);
+    const double N = W.ComputeEGM2008At(Lat, Lon);
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{std::to_string(Index + 1), std::to_string(10 * (Index + 1)),
+                                                  std::to_string(100 * (Index + 1)), TrimBlanks(FormatFixed(N, 4, 8)),
+                                                  TrimBlanks(FormatFixed(Height - N, 3, 8))}));
+    EXPECT_EQ(W.FCurrentIndex, Index);
+    EXPECT_EQ(W.FGrid->currentIndex().row(), Index);  // grid row Index + 2
+  };
+  for (int Click = 0; Click < 3; ++Click) Next();
+  Compute();
+  ExpectPoint(3);
+  Next();
+  ExpectPoint(4);
+  Previous();
+  Previous();
+  ExpectPoint(2);
+  EXPECT_TRUE(Errors.isEmpty() && Messages.isEmpty()) << Errors.join("|").toStdString();
+}
+
+// Wherever the boxes show a point they show all of it: the height, N and H
+// of a point that has none (yet) are empty, never another point's.
+TEST_F(ComputeTest, TheBoxesShowOnePointWhole) {
+  using TBoxes = std::vector<std::string>;
+  Enter("10", "20", "100");
+  Compute();
+  ASSERT_NE(Text(W.txtMslHi), "");
+  Import("1.5 2.5\n3.5 4.5\n", 0);  // "N  E": no height at all
+  EXPECT_EQ(Boxes(), (TBoxes{"1.5", "2.5", "", "", ""}));
+  Compute();
+  EXPECT_EQ(Boxes(), (TBoxes{"1.5", "2.5", "", TrimBlanks(FormatFixed(N(1, 1.5, 2.5), 4, 8)), ""}));
+  Next();
+  EXPECT_EQ(Boxes(), (TBoxes{"3.5", "4.5", "", TrimBlanks(FormatFixed(N(1, 3.5, 4.5), 4, 8)), ""}));
+  Import("P 5.5 6.5 70\nQ 7.5 8.5 90\n", 3);  // "P  N  E  Z", not computed yet
+  EXPECT_EQ(Boxes(), (TBoxes{"5.5", "6.5", "70", "", ""}));
+  Next();
+  EXPECT_EQ(Boxes(), (TBoxes{"7.5", "8.5", "90", "", ""}));
+  EXPECT_TRUE(Errors.isEmpty() && Messages.isEmpty()) << Errors.join("|").toStdString();
+}
+
+// Another model's N and H are never shown or saved under the chosen one's
+// name: a switch empties them in the boxes, the grid and the point list
+// until Compute gives the chosen model's own.
+TEST_F(ComputeTest, SwitchingTheModelDropsTheOtherModelsResults) {
+  using TBoxes = std::vector<std::string>;
+  Enter("10", "20", "100");
+  ChooseModel(0);
+  Compute();
+  ASSERT_NE(Text(W.txtVardel), "");
+  ChooseModel(1);
+  EXPECT_EQ(Boxes(), (TBoxes{"10", "20", "100", "", ""}));
+
+  Import("P1 13.75 100.5 12.3\nP2 -33.9 18.4 1500\n", 3);  // "P  N  E  Z"
+  const std::string Own = "P1,13.75,100.5,12.3\r\nP2,-33.9,18.4,1500\r\n";
+  // The saved bytes of the list computed with Model.
+  const auto Results = [&](int Model) {
+    const struct {
+      const char* Own;
+      double Lat, Lon, Height;
+    } Points[] = {{"P1,13.75,100.5,12.3", 13.75, 100.5, 12.3}, {"P2,-33.9,18.4,1500", -33.9, 18.4, 1500}};
+    std::string Bytes;
+    for (const auto& P : Points) {
+      const double Undulation = N(Model, P.Lat, P.Lon);
+      Bytes += std::string(P.Own) + "," + FormatFixed(Undulation, 4, 8) + "," +
+               FormatFixed(P.Height - Undulation, 3, 8) + "\r\n";
+    }
+    return Bytes;
+  };
+  for (const int Model : {0, 1}) {
+    SCOPED_TRACE(Model);
+    ChooseModel(Model);
+    Compute();
+    ASSERT_EQ(Saved(), Results(Model));
+    ChooseModel(1 - Model);
+    EXPECT_EQ(Boxes(), (TBoxes{"13.75", "100.5", "12.3", "", ""}));
+    for (int Row : {2, 3})
+      for (int Col : {4, 5}) EXPECT_EQ(W.FGrid->Cells(Col, Row).toStdString(), "") << Col << ", " << Row;
+    EXPECT_EQ(W.FGrid->Cells(3, 3).toStdString(), "1500");
+    EXPECT_EQ(Saved(), Own);
+    Next();
+    EXPECT_EQ(Boxes(), (TBoxes{"-33.9", "18.4", "1500", "", ""}));
+    Previous();
+  }
+  // Computed again, the list holds what the chosen model gives from the start.
+  Compute();
+  EXPECT_EQ(Saved(), Results(0));
+  EXPECT_TRUE(Errors.isEmpty() && Messages.isEmpty()) << Errors.join("|").toStdString();
 }
 
 TEST_F(ComputeTest, AListOfOnePointDoesNotStep) {
@@ -558,18 +728,18 @@ TEST_F(ComputeTest, ShowPointFillsTheBoxesByDataOrder) {
     const char *Lat, *Long, *Vardel, *EllHi, *MslHi;
     TPoint2D Position;
   } Cases[] = {
-      {doNE, "1.5,2.5", NAN, "1.5", "2.5", "keep", "keep", "keep", {2.5f, 1.5f}},
-      {doNE, "1.5,2.5", 5.5, "1.5", "2.5", "5.5000", "keep", "keep", {2.5f, 1.5f}},
-      {doPNE, "P,1.5,2.5", -3.25, "1.5", "2.5", "-3.2500", "keep", "keep", {2.5f, 1.5f}},
-      {doPNEZ, "P,1.5,2.5,10", NAN, "1.5", "2.5", "keep", "keep", "keep", {2.5f, 1.5f}},
+      {doNE, "1.5,2.5", NAN, "1.5", "2.5", "", "", "", {2.5f, 1.5f}},
+      {doNE, "1.5,2.5", 5.5, "1.5", "2.5", "5.5000", "", "", {2.5f, 1.5f}},
+      {doPNE, "P,1.5,2.5", -3.25, "1.5", "2.5", "-3.2500", "", "", {2.5f, 1.5f}},
+      {doPNEZ, "P,1.5,2.5,10", NAN, "1.5", "2.5", "", "10", "", {2.5f, 1.5f}},
       {doPNEZ, "P,1.5,2.5,10", 5.5, "1.5", "2.5", "5.5000", "10", "4.500", {2.5f, 1.5f}},
-      {doNEZ, "1.5,2.5,10", NAN, "1.5", "2.5", "keep", "keep", "keep", {2.5f, 1.5f}},
+      {doNEZ, "1.5,2.5,10", NAN, "1.5", "2.5", "", "10", "", {2.5f, 1.5f}},
       {doNEZ, "1.5,2.5,10", 5.5, "1.5", "2.5", "5.5000", "10", "4.500", {2.5f, 1.5f}},
   };
   for (const auto& C : Cases) {
     W.FLines = PointListOf(C.DataOrder, {C.Line});
     if (!std::isnan(C.N)) W.FLines.SetUndulations({C.N});
-    for (TEdit* E : {W.txtVardel, W.txtEllHi, W.txtMslHi}) E->setText("keep");
+    for (TEdit* E : {W.txtVardel, W.txtEllHi, W.txtMslHi}) E->setText("another point's");
     const TPoint2D P = W.ShowPoint(C.DataOrder, 0);
     EXPECT_EQ(Text(W.txtLat), C.Lat) << C.Line;
     EXPECT_EQ(Text(W.txtLong), C.Long) << C.Line;

@@ -124,8 +124,11 @@ TEST(MainWindow, StateRightAfterStartUp) {
   EXPECT_EQ(frmSplash, nullptr);
 }
 
-TEST(MainWindow, ChoosingAModelShowsItsDescriptionAndKeepsTheResults) {
+// The description follows the model; N and H of the model left behind go
+// (Compute gives the new one's), the typed height stays.
+TEST(MainWindow, ChoosingAModelShowsItsDescriptionAndDropsTheOtherModelsResults) {
   TfrmMain& W = SharedMainWindow();
+  W.txtEllHi->setText(QStringLiteral("100"));
   W.txtVardel->setText(QStringLiteral(" 12.3456"));
   W.txtMslHi->setText(QStringLiteral("  87.654"));
   W.cmbGeoidModel->setFocus();
@@ -133,6 +136,9 @@ TEST(MainWindow, ChoosingAModelShowsItsDescriptionAndKeepsTheResults) {
   QTest::keyClick(W.cmbGeoidModel, Qt::Key_Up);
   EXPECT_EQ(W.cmbGeoidModel->currentIndex(), 0);
   EXPECT_EQ(W.labModelInfo->text(), EGM96Description);
+  EXPECT_TRUE(W.txtVardel->text().isEmpty());
+  EXPECT_TRUE(W.txtMslHi->text().isEmpty());
+  EXPECT_EQ(W.txtEllHi->text(), QStringLiteral("100"));
 
   QTest::keyClick(W.cmbGeoidModel, Qt::Key_Down);
   EXPECT_EQ(W.cmbGeoidModel->currentIndex(), 1);
@@ -142,11 +148,8 @@ TEST(MainWindow, ChoosingAModelShowsItsDescriptionAndKeepsTheResults) {
   W.cmbGeoidModel->setCurrentIndex(-1);
   EXPECT_EQ(W.labModelInfo->text(), EGM2008Description);
 
-  EXPECT_EQ(W.txtVardel->text(), QStringLiteral(" 12.3456"));
-  EXPECT_EQ(W.txtMslHi->text(), QStringLiteral("  87.654"));
   W.cmbGeoidModel->setCurrentIndex(1);
-  W.txtVardel->clear();
-  W.txtMslHi->clear();
+  W.txtEllHi->clear();
 }
 
 TEST(MainWindow, StatusPanelsDrawTheirColoursAndTexts) {
