@@ -109,6 +109,8 @@ void TFrmAbout::ConnectHandlers() {
 
 // ---- Creation and showing -----------------------------------------------------
 
+// A texture file that cannot be read leaves out that texture alone: the rest
+// of the scene is made first, and then each bad file is reported.
 void TFrmAbout::FormCreate(QObject*) {
   TEarthTextureFiles Files = LoadEarthTextureFiles(Configurations ? Configurations->ResourcesPath : std::string());
   MatLib_Earth.EarthDiffuse = Files.Diffuse.Take();
@@ -121,6 +123,7 @@ void TFrmAbout::FormCreate(QObject*) {
   GLScene1.LSSun = GLScene1.GLCameraControler.Position;
   GLSceneViewer1->setEnabled(false);
   GLSceneViewer1->SetMultisampling(4);
+  for (const std::exception_ptr& Error : Files.Errors()) RunHandler([&] { std::rethrow_exception(Error); });
 }
 
 void TFrmAbout::CreateGameMenu() {

@@ -5,12 +5,14 @@
 // equirectangular, longitude -180 at the left edge and north at the top.
 //
 // The files are decoded at once, each on its own thread, and joined before
-// the caller goes on; the caller then takes them in a fixed order, so the
-// first failing file is the one reported, as if they had been read one by
-// one.
+// the caller goes on. A file that fails leaves out its own texture only: the
+// caller takes the others and reports each failure, in the fixed order
+// diffuse, spec, normal.
 #include <QImage>
 #include <exception>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "about/dds.h"
 #include "core/errors.h"
@@ -32,9 +34,9 @@ template <typename T>
 struct TLoaded {
   T Image;
   std::exception_ptr Error;
-  // The texture; rethrows the error of a failed load.
-  T Take() {
-    if (Error) std::rethrow_exception(Error);
+  // The texture, or none when its load failed.
+  std::optional<T> Take() {
+    if (Error) return std::nullopt;
     return std::move(Image);
   }
 };
@@ -43,6 +45,8 @@ struct TEarthTextureFiles {
   TLoaded<QImage> Diffuse;
   TLoaded<TDDSImage> Spec;
   TLoaded<QImage> Normal;
+  // The errors of the failed loads: diffuse, spec, normal.
+  std::vector<std::exception_ptr> Errors() const;
 };
 
 // Reads the three files below ResourcesPath in parallel.
@@ -55,5 +59,5 @@ constexpr int MaxTextureWidth = 2048;
 
 // A JPEG (or any image Qt reads) as 32-bit RGB, at most MaxTextureWidth wide;
 // EFOpenError when the file cannot be opened, EInvalidGraphic when it cannot
-// be decoded.
+// be decoded or is a JPEG cut short.
 QImage LoadTextureImage(const std::string& FileName);

@@ -55,7 +55,9 @@ const char* EarthFragmentShader = R"(
 uniform sampler2D uDiffuse;
 uniform sampler2D uNormal;
 uniform sampler2D uSpec;
-uniform bool uTextured;
+uniform bool uHasDiffuse;
+uniform bool uHasNormal;
+uniform bool uHasSpec;
 uniform vec3 uLight;
 uniform vec3 uEye;
 uniform float uRelief;
@@ -76,12 +78,12 @@ void main() {
   vec3 Albedo = vec3(0.75);
   float Water = 0.0;
   vec3 Surface = N;
-  if (uTextured) {
-    Albedo = texture2D(uDiffuse, vTexCoord).rgb;
+  if (uHasDiffuse) Albedo = texture2D(uDiffuse, vTexCoord).rgb;
+  if (uHasNormal) {
     vec3 Slope = texture2D(uNormal, vTexCoord).rgb * 2.0 - 1.0;
     Surface = normalize(T * (Slope.x * uRelief) + B * (Slope.y * uRelief) + N * Slope.z);
-    Water = texture2D(uSpec, vTexCoord).r;
   }
+  if (uHasSpec) Water = texture2D(uSpec, vTexCoord).r;
   float Diffuse = uLightPower * max(dot(Surface, L), 0.0);
   // Light reaches the relief only on the day side of the sphere itself.
   Diffuse *= smoothstep(-0.05, 0.1, dot(N, L));
@@ -384,14 +386,19 @@ void TSceneRenderer::DrawMesh(QOpenGLShaderProgram& Program, TMesh& Mesh) {
 
 void TSceneRenderer::DrawEarth(const TAboutScene& Scene, const TEarthMaterial& Material,
                                const QMatrix4x4& ViewProjection) {
-  const bool Textured = Scene.EarthHasMaterial && FDiffuseTexture && FSpecTexture && FNormalTexture;
+  // The material's textures, those whose files were read.
+  const bool HasMaterial = Scene.EarthHasMaterial;
+  const GLuint Diffuse = HasMaterial ? FDiffuseTexture : 0, Normal = HasMaterial ? FNormalTexture : 0,
+               Spec = HasMaterial ? FSpecTexture : 0;
   QOpenGLShaderProgram& P = *FEarthProgram;
   P.bind();
   P.setUniformValue("uModel", EarthModelMatrix(Scene));
   P.setUniformValue("uViewProjection", ViewProjection);
   P.setUniformValue("uLight", Scene.LSSun);
   P.setUniformValue("uEye", Scene.GlCamera.Position);
-  P.setUniformValue("uTextured", Textured);
+  P.setUniformValue("uHasDiffuse", Diffuse != 0);
+  P.setUniformValue("uHasNormal", Normal != 0);
+  P.setUniformValue("uHasSpec", Spec != 0);
   const TBumpShaderSettings& S = Material.Shader;
   // The normal map's slopes are gentle (a few per cent on average); the
   // relief is drawn at six times the bump height to show under a sun that
@@ -404,15 +411,13 @@ void TSceneRenderer::DrawEarth(const TAboutScene& Scene, const TEarthMaterial& M
   P.setUniformValue("uDiffuse", 0);
   P.setUniformValue("uNormal", 1);
   P.setUniformValue("uSpec", 2);
-  if (Textured) {
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, FDiffuseTexture);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, FNormalTexture);
-    glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, FSpecTexture);
-    glActiveTexture(GL_TEXTURE0);
-  }
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, Diffuse);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, Normal);
+  glActiveTexture(GL_TEXTURE2);
+  glBindTexture(GL_TEXTURE_2D, Spec);
+  glActiveTexture(GL_TEXTURE0);
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);

@@ -25,8 +25,9 @@ struct TBumpShaderSettings {
   float LightPower = 1;           // the sun's strength
 };
 
-// The textures of the material library; each is optional (a texture whose
-// file could not be read is left out, and the Earth is then drawn plain).
+// The textures of the material library; each is optional: a texture whose
+// file could not be read is left out, and the Earth is drawn without it (a
+// plain grey ground, a smooth surface or no sheen on the water).
 struct TEarthMaterial {
   std::optional<QImage> EarthDiffuse;
   std::optional<TDDSImage> EarthSpec;

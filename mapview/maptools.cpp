@@ -45,6 +45,12 @@ void DrawRubberLine(TfrmMain& W, uint32_t Colour, TIntPoint A, TIntPoint B) {
   });
 }
 
+// The zoom band is over: the zoom-window tool stays, with its cross.
+void EndZoomBand(TfrmMain& W) {
+  W.FZoomDragging = false;
+  W.imggeoid->setCursor(Qt::CrossCursor);
+}
+
 // Zoom in or out: no drag and no pan tool any more, the view fitted to
 // Window, the map rebuilt under the hourglass (which ends with the default
 // cursor everywhere, the pan tool's hand too), and the view shown.
@@ -102,6 +108,13 @@ void TfrmMain::tbtZoomwindowClick(QObject*) {
 void TfrmMain::imgGeoidMouseDown(QObject*, Qt::MouseButton Button, Qt::KeyboardModifiers, int X,
                                  int Y) {
   if (Button == Qt::RightButton) {
+    // The popup takes the mouse, and with it the left release that would end
+    // a zoom band: the band ends here and leaves the map, or it would follow
+    // the pointer with no button held.
+    if (FZoomDragging) {
+      EndZoomBand(*this);
+      imggeoid->ClearOverlay();
+    }
     PopupMenu1->popup(imggeoid->mapToGlobal(QPoint(X, Y)));
     return;
   }
@@ -147,8 +160,7 @@ void TfrmMain::imgGeoidMouseMove(QObject*, Qt::KeyboardModifiers, int X, int Y) 
 void TfrmMain::imgGeoidMouseUp(QObject*, Qt::MouseButton Button, Qt::KeyboardModifiers, int X,
                                int Y) {
   if (Button == Qt::LeftButton && FZoomDragging) {
-    FZoomDragging = false;
-    imggeoid->setCursor(Qt::CrossCursor);
+    EndZoomBand(*this);
     DrawRubberRect(*this, clRed, FDownPt, FLastPt);
     // The band leaves the map with the drag: drawn red over black, its
     // outline would not cancel and would stay on the map.

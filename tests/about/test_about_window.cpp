@@ -1,15 +1,16 @@
 // The About window through its real widgets under a virtual display: the
 // title, the keys, the mouse and wheel arithmetic, closing and reopening,
-// missing textures, and a picture of the scene.
+// bad texture files, and a picture of the scene.
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QFile>
 #include <QMouseEvent>
 #include <QTest>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <vector>
 
 #include "about/about.h"
 #include "about/earthtextures.h"
@@ -68,6 +69,22 @@ QPoint MenuItemCentre(TFrmAbout& W) {
   const TGameMenu& Menu = W.GLScene1.GLGameMenu1;
   const float Width = float(W.GLWindowsBitmapFont1.TextSize(Menu.Items.at(0)).width());
   return Menu.ItemRect(0, W.GLWindowsBitmapFont1.LineHeight(), Width).center().toPoint();
+}
+
+// Bright pixels (glyphs) in the rectangle Area of Frame.
+int BrightPixels(const QImage& Frame, QRect Area, int Lightness) {
+  int Count = 0;
+  for (int Y = Area.top(); Y <= Area.bottom(); ++Y)
+    for (int X = Area.left(); X <= Area.right(); ++X) Count += Frame.pixelColor(X, Y).lightness() > Lightness;
+  return Count;
+}
+
+// The mean colour saturation (0..255) of the rectangle Area of Frame.
+int MeanSaturation(const QImage& Frame, QRect Area) {
+  long Sum = 0;
+  for (int Y = Area.top(); Y <= Area.bottom(); ++Y)
+    for (int X = Area.left(); X <= Area.right(); ++X) Sum += Frame.pixelColor(X, Y).hsvSaturation();
+  return int(Sum / (long(Area.width()) * Area.height()));
 }
 
 TEST(AboutWindow, HelpAboutOpensItModallyWithTheTitleAndEscapeClosesIt) {
@@ -272,31 +289,41 @@ TEST(AboutWindow, HiddenItRendersNoFrames) {
   EXPECT_FALSE(W.GLCadencer1->Running());
 }
 
-TEST(AboutWindow, AMissingOrCorruptTextureIsReportedAndTheWindowStillOpensAndCloses) {
-  TTempFolder Folder("about-textures");
-  const std::filesystem::path Resources = Folder.Path() / "resources";
-  std::filesystem::create_directories(Resources);
-  const std::string Real = std::string(ONDAVIS_DATA_DIR);
-  std::filesystem::copy_file(Real + EarthDiffuseFile, Folder.Path() / EarthDiffuseFile);
-  {
-    // Half of the DDS file: its last levels are missing.
-    QFile Source(QString::fromStdString(Real + EarthSpecFile));
-    ASSERT_TRUE(Source.open(QIODevice::ReadOnly));
-    QFile Cut(QString::fromStdString((Folder.Path() / EarthSpecFile).string()));
-    ASSERT_TRUE(Cut.open(QIODevice::WriteOnly));
-    Cut.write(Source.read(Source.size() / 2));
+// A data folder holding copies of the three real textures, those of Bad
+// cut to half their size or removed.
+void MakeTextureFolder(const std::filesystem::path& Folder, const std::vector<const char*>& Bad, bool Remove) {
+  std::filesystem::create_directories(Folder / "resources");
+  for (const char* File : {EarthDiffuseFile, EarthSpecFile, EarthNormalFile})
+    std::filesystem::copy_file(std::string(ONDAVIS_DATA_DIR) + File, Folder / File);
+  for (const char* File : Bad) {
+    if (Remove) {
+      std::filesystem::remove(Folder / File);
+      continue;
+    }
+    std::filesystem::resize_file(Folder / File, std::filesystem::file_size(Folder / File) / 2);
   }
-  const std::string SavedPath = Configurations->ResourcesPath;
-  Configurations->ResourcesPath = Folder.Path().string() + "/";
+}
+
+TEST(AboutWindow, EachBadTextureIsReportedByNameAndTheRestOfTheSceneIsStillMade) {
   const struct {
-    const char* Missing;  // removed before the window is made, or null
+    std::vector<const char*> Bad;
+    bool Remove;
     const char* Expected;
   } Cases[] = {
-      {nullptr, "the file is truncated"},
-      {EarthDiffuseFile, "Unable to open file"},
+      {{EarthDiffuseFile}, false, "the file is truncated"},
+      {{EarthSpecFile}, false, "the file is truncated"},
+      {{EarthNormalFile}, false, "the file is truncated"},
+      {{EarthDiffuseFile}, true, "Unable to open file"},
+      {{EarthDiffuseFile, EarthSpecFile, EarthNormalFile}, true, "Unable to open file"},
   };
+  const std::string SavedPath = Configurations->ResourcesPath;
   for (const auto& C : Cases) {
-    if (C.Missing) std::filesystem::remove(Folder.Path() / C.Missing);
+    const std::string Case = std::string(C.Bad.front()) + (C.Remove ? " removed" : " truncated") +
+                             (C.Bad.size() > 1 ? " with the others" : "");
+    SCOPED_TRACE(Case);
+    TTempFolder Folder("about-textures");
+    MakeTextureFolder(Folder.Path(), C.Bad, C.Remove);
+    Configurations->ResourcesPath = Folder.Path().string() + "/";
     QStringList Errors;
     DialogHooks().ErrorDialog = [&](const QString& Text) {
       Errors << Text;
@@ -304,32 +331,50 @@ TEST(AboutWindow, AMissingOrCorruptTextureIsReportedAndTheWindowStillOpensAndClo
     };
     TFrmAbout W;
     DialogHooks().ErrorDialog = nullptr;
-    ASSERT_EQ(Errors.size(), 1);
-    EXPECT_TRUE(Errors.at(0).contains(QLatin1String(C.Expected))) << Errors.at(0).toStdString();
-    // What the rest of the creation would have set stays unset.
-    EXPECT_EQ(W.RotationSpeed, 0);
-    EXPECT_FALSE(W.GLScene1.GLGameMenu1.Created);
-    EXPECT_FALSE(W.GLScene1.EarthHasMaterial);
-    EXPECT_TRUE(W.GLScene1.HUDText2.Text.isEmpty());
-    EXPECT_TRUE(W.GLSceneViewer1->isEnabled());
-    // It opens, draws and closes by Escape.
+    Configurations->ResourcesPath = SavedPath;
+    // One report for each bad file, naming it, in the order of loading.
+    ASSERT_EQ(Errors.size(), qsizetype(C.Bad.size()));
+    for (size_t I = 0; I < C.Bad.size(); ++I) {
+      EXPECT_TRUE(Errors.at(I).contains(QLatin1String(C.Expected))) << Errors.at(I).toStdString();
+      EXPECT_TRUE(Errors.at(I).contains(QString::fromStdString((Folder.Path() / C.Bad[I]).string())))
+          << Errors.at(I).toStdString();
+    }
+    // The other textures are loaded; the rest of the scene is made.
+    const auto IsBad = [&](const char* File) { return std::count(C.Bad.begin(), C.Bad.end(), File) > 0; };
+    EXPECT_EQ(W.MatLib_Earth.EarthDiffuse.has_value(), !IsBad(EarthDiffuseFile));
+    EXPECT_EQ(W.MatLib_Earth.EarthSpec.has_value(), !IsBad(EarthSpecFile));
+    EXPECT_EQ(W.MatLib_Earth.EarthNormal.has_value(), !IsBad(EarthNormalFile));
+    EXPECT_EQ(W.RotationSpeed, 3);
+    EXPECT_TRUE(W.GLScene1.EarthHasMaterial);
+    EXPECT_EQ(W.GLScene1.GLGameMenu1.Items, QStringList{QStringLiteral("Click here to close...")});
+    EXPECT_EQ(W.GLScene1.HUDText2.Text, AboutDescription);
+    EXPECT_EQ(W.GLScene1.HUDText6.Text, AboutControlsHint);
+    EXPECT_FALSE(W.GLSceneViewer1->isEnabled());
+    // Shown, it draws the title and the close item, which closes it.
     W.Version = QStringLiteral("1.06");
     QImage Frame;
     QTimer::singleShot(300, [&] {
       Frame = W.GLSceneViewer1->grabFramebuffer();
-      QTest::keyClick(&W, Qt::Key_Escape);
+      SendMouse(W.GLSceneViewer1, QEvent::MouseButtonPress, MenuItemCentre(W), Qt::LeftButton, Qt::LeftButton);
     });
+    QTimer Guard;  // a window left open would hang the test
+    QObject::connect(&Guard, &QTimer::timeout, &W, [&] { W.hide(); });
+    Guard.start(10000);
     W.ShowModal();
-    // A plain grey Earth, lit, under its title.
-    ASSERT_FALSE(Frame.isNull());
-    Frame.save(QCoreApplication::applicationDirPath() + QStringLiteral("/about_window_no_textures.png"));
-    const QColor Centre = Frame.pixelColor(313, 262);
-    EXPECT_GT(Centre.lightness(), 100);
-    EXPECT_LT(std::abs(Centre.red() - Centre.green()), 30);
     EXPECT_FALSE(W.isVisible());
-    EXPECT_GT(W.GLSceneViewer1->FramesRendered(), 0);
+    ASSERT_FALSE(Frame.isNull());
+    Frame.save(QCoreApplication::applicationDirPath() + QStringLiteral("/about_window_bad_texture_%1.png")
+                                                             .arg(&C - Cases));
+    EXPECT_GT(BrightPixels(Frame, QRect(200, 10, 226, 35), 200), 40);  // the title
+    // The Earth's middle in the colours of its day image, or grey without it.
+    const int Saturation = MeanSaturation(Frame, QRect(253, 202, 120, 120));
+    if (IsBad(EarthDiffuseFile))
+      EXPECT_LT(Saturation, 50);
+    else
+      EXPECT_GT(Saturation, 100);
+    const QPoint Item = MenuItemCentre(W);
+    EXPECT_GT(BrightPixels(Frame, QRect(Item - QPoint(60, 6), QSize(120, 12)), 120), 40);  // the close item
   }
-  Configurations->ResourcesPath = SavedPath;
 }
 
 // The picture to look at: the Earth lit from the viewer's side with its
@@ -359,11 +404,7 @@ TEST(AboutWindow, FramebufferShowsTheEarthAtmosphereAndTexts) {
   }
   EXPECT_GT(RimBlue, 3);
   // The title's white glyphs near the top.
-  int White = 0;
-  for (int Y = 10; Y < 45; ++Y)
-    for (int X = 200; X < 426; ++X)
-      if (Frame.pixelColor(X, Y).lightness() > 200) ++White;
-  EXPECT_GT(White, 40);
+  EXPECT_GT(BrightPixels(Frame, QRect(200, 10, 226, 35), 200), 40);
 }
 
 // The sun stays where the last orbit left it: after moving away with the
