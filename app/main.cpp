@@ -252,7 +252,7 @@ void TfrmMain::CreateControls() {
   SaveDialog1.AskOverwrite = true;
   SaveDialog2.Parent = this;
   SaveDialog2.Filter = QStringLiteral("Jpeg (*.jpg) (*.jpg *.JPG)");
-  SaveDialog2.AskOverwrite = false;  // the export replaces a file without asking
+  SaveDialog2.AskOverwrite = true;
 
   // Centred on the desktop.
   if (const QScreen* Screen = QGuiApplication::primaryScreen()) {

@@ -229,6 +229,8 @@ public:
                       int32_t FirstRow, int32_t RowCount, int32_t FirstCol, int32_t ColCount);
   // Copies the border-free part of FGeoidBitmap onto the whole of FMapBitmap.
   void CopyMapFromGeoidImage();
+  // The same onto Target, an image of FMapBitmap's size.
+  void CopyGeoidImageOnto(QImage& Target);
   // Copies the whole of FMapBitmap onto FBackBitmap: the clean background.
   void CopyBackgroundFromMap();
   // The map steps of the show handler: colour image, border cut, coastlines
@@ -270,6 +272,9 @@ public:
   void ShowReadOut(int32_t X, int32_t Y);
   // The map's popup-menu command: the whole map as a JPEG file.
   void SaveMapAsJpeg(QObject* Sender);
+  // The image the export encodes: the border-free colour image with the
+  // graticule and the coastlines of the export's fixed scale, no marker.
+  QImage MapExportImage();
 
   // ---- About -------------------------------------------------------------
   void mnuHelpAboutClick(QObject* Sender);

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QSettings>
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
@@ -151,10 +152,34 @@ void SetUpFileDialog(QFileDialog& Dialog, const TFileDialogOptions& Options, boo
   if (!Options.AskOverwrite) Dialog.setOption(QFileDialog::DontConfirmOverwrite);
 }
 
+namespace {
+
+// Qt's file dialog keeps its folder history, sidebar and view in the user's
+// Qt settings file, which it reads when it is made and writes when it goes.
+// Below /dev/null no folder can ever be made: with the settings kept there,
+// that file can be neither read nor created, and the disk stays untouched.
+void KeepQtSettingsOffTheDisk() {
+  for (const QSettings::Scope Scope : {QSettings::UserScope, QSettings::SystemScope})
+    QSettings::setPath(QSettings::NativeFormat, Scope, QStringLiteral("/dev/null"));
+}
+
+// What the settings file carried from one file dialog to the next, kept for
+// the run instead: the state the last dialog ended in.
+QByteArray& FileDialogState() {
+  static QByteArray State;
+  return State;
+}
+
+}  // namespace
+
 static QString RunFileDialog(const TFileDialogOptions& Options, bool Save) {
+  KeepQtSettingsOffTheDisk();
   QFileDialog Dialog(Options.Parent);
+  Dialog.restoreState(FileDialogState());
   SetUpFileDialog(Dialog, Options, Save);
-  if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty()) return QString();
+  const bool Accepted = Dialog.exec() == QDialog::Accepted;
+  FileDialogState() = Dialog.saveState();
+  if (!Accepted || Dialog.selectedFiles().isEmpty()) return QString();
   Options.FilterIndex = std::max(FilterIndexOf(FiltersOf(Options), Dialog.selectedNameFilter()), 1);
   Options.FileName = Dialog.selectedFiles().constFirst();
   return Options.FileName;

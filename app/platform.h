@@ -78,7 +78,10 @@ void SetUpFileDialog(QFileDialog& Dialog, const TFileDialogOptions& Options, boo
 // none matches.
 int FilterIndexOf(const QStringList& Filters, const QString& Selected);
 
-// The open and save dialogs (through the hooks when set).
+// The open and save dialogs (through the hooks when set). What Qt's file
+// dialog keeps in the user's settings file (the folders visited, the
+// sidebar, the view) passes from one dialog to the next in memory instead,
+// for the run: no settings file is read or written.
 QString ExecuteOpenDialog(const TFileDialogOptions& Options);
 QString ExecuteSaveDialog(const TFileDialogOptions& Options);
 

@@ -1,55 +1,12 @@
 #include "app/pointfiles.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <cstdint>
 
+#include "app/filewriter.h"
 #include "app/importformat.h"
 #include "app/main.h"
 
 namespace {
-
-[[noreturn]] void ThrowSystemError(int Error) { throw EInOutError(std::strerror(Error)); }
-
-// An open file descriptor, closed when the scope ends without Close().
-class TOutputFile {
-public:
-  explicit TOutputFile(int Descriptor) : FDescriptor(Descriptor) {}
-  ~TOutputFile() {
-    if (FDescriptor >= 0) ::close(FDescriptor);
-  }
-  TOutputFile(const TOutputFile&) = delete;
-  TOutputFile& operator=(const TOutputFile&) = delete;
-
-  // Every byte, or the system's error: a short write is retried, a failed
-  // one (a full disk among them) is an error.
-  void Write(std::string_view Bytes) {
-    while (!Bytes.empty()) {
-      const ssize_t Written = ::write(FDescriptor, Bytes.data(), Bytes.size());
-      if (Written < 0) {
-        if (errno == EINTR) continue;
-        ThrowSystemError(errno);
-      }
-      Bytes.remove_prefix(static_cast<std::size_t>(Written));
-    }
-  }
-  // The data on the disk and the file closed; a file system that reports a
-  // failed write only now is caught here.
-  void Close() {
-    if (::fsync(FDescriptor) != 0 && errno != EINVAL) ThrowSystemError(errno);
-    const int Descriptor = FDescriptor;
-    FDescriptor = -1;
-    if (::close(Descriptor) != 0) ThrowSystemError(errno);
-  }
-  int Descriptor() const noexcept { return FDescriptor; }
-
-private:
-  int FDescriptor;
-};
 
 // The saved bytes of every point, in blocks, so that a million points need
 // no second copy of the whole list in memory.
@@ -66,13 +23,13 @@ void WritePoints(TOutputFile& File, const TPointList& Points, bool Tabs) {
   File.Write(Block);
 }
 
-// Writes over the existing file itself: only for a file that may be written
-// in a folder where no new file can be made.
-void SaveInPlace(const std::string& Target, const TPointList& Points, bool Tabs) {
-  TOutputFile File(::open(Target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
-  if (File.Descriptor() < 0) ThrowSystemError(errno);
-  WritePoints(File, Points, Tabs);
-  File.Close();
+// The size of what WritePoints writes: each point's line as the list holds
+// it (a tab takes the place of a comma one for one) and CR LF.
+std::uint64_t SavedFileSize(const TPointList& Points) {
+  std::uint64_t Size = 0;
+  for (std::size_t i = 0; i < Points.size(); ++i)
+    Size += Points.OwnText(i).size() + Points.ResultText(i).size() + 2;
+  return Size;
 }
 
 }  // namespace
@@ -83,39 +40,7 @@ TPointImport ImportPointFile(const QString& FileName, int32_t DataOrder) {
 }
 
 void SaveResultFile(const QString& FileName, const TPointList& Points, bool Tabs) {
-  // A link is followed: the file it names is replaced, the link stays.
-  const QFileInfo Info(FileName);
-  const std::string Target =
-      QFile::encodeName(Info.exists() ? Info.canonicalFilePath() : Info.absoluteFilePath()).toStdString();
-  const std::string Folder = QFile::encodeName(QFileInfo(QString::fromStdString(Target)).absolutePath()).toStdString();
-  struct stat Existing;
-  const bool Exists = ::stat(Target.c_str(), &Existing) == 0;
-
-  std::string Temporary = Folder + "/.ondavis-save-XXXXXX";
-  TOutputFile File(::mkostemp(Temporary.data(), O_CLOEXEC));
-  if (File.Descriptor() < 0) {
-    const int Error = errno;
-    // A writable file in a folder that takes no new file: written in place.
-    if ((Error == EACCES || Error == EPERM || Error == EROFS) && Exists && ::access(Target.c_str(), W_OK) == 0)
-      return SaveInPlace(Target, Points, Tabs);
-    ThrowSystemError(Error);
-  }
-  try {
-    // The new file gets the old one's permissions, or those of a new file.
-    mode_t Mode = Existing.st_mode & 07777;
-    if (!Exists) {
-      const mode_t Mask = ::umask(0);
-      ::umask(Mask);
-      Mode = 0666 & ~Mask;
-    }
-    if (::fchmod(File.Descriptor(), Mode) != 0) ThrowSystemError(errno);
-    WritePoints(File, Points, Tabs);
-    File.Close();
-    if (::rename(Temporary.c_str(), Target.c_str()) != 0) ThrowSystemError(errno);
-  } catch (...) {
-    ::unlink(Temporary.c_str());
-    throw;
-  }
+  WriteFileSafely(FileName, SavedFileSize(Points), [&](TOutputFile& File) { WritePoints(File, Points, Tabs); });
 }
 
 // ---- The main window's open and save commands ------------------------------

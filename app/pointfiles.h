@@ -13,8 +13,7 @@
 TPointImport ImportPointFile(const QString& FileName, int32_t DataOrder);
 
 // Writes the result file: every point's line (AppendSavedLine), no header,
-// no byte-order mark. The data goes to a temporary file in the target's
-// folder that replaces the target only once every write and the flush have
-// succeeded, so a failure (a full disk among them) leaves an existing file
-// as it was. Raises EInOutError with the system's description of the failure.
+// no byte-order mark, through WriteFileSafely (app/filewriter.h), so a
+// failure (a full disk among them) leaves an existing file as it was.
+// Raises EInOutError with the system's description of the failure.
 void SaveResultFile(const QString& FileName, const TPointList& Points, bool Tabs);

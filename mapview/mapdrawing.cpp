@@ -45,9 +45,11 @@ void TfrmMain::DrawGeoidImage(QImage& Bitmap, double MinN, double MaxN, const TF
                   FirstCol, ColCount);
 }
 
-void TfrmMain::CopyMapFromGeoidImage() {
+void TfrmMain::CopyMapFromGeoidImage() { CopyGeoidImageOnto(*FMapBitmap); }
+
+void TfrmMain::CopyGeoidImageOnto(QImage& Target) {
   const int32_t Border = FEGM2008->NBuffer;
-  CopyImageRect(*FMapBitmap, *FGeoidBitmap, QRect(Border, Border, FEGM2008->NLon, FEGM2008->NLat));
+  CopyImageRect(Target, *FGeoidBitmap, QRect(Border, Border, FEGM2008->NLon, FEGM2008->NLat));
 }
 
 void TfrmMain::CopyBackgroundFromMap() { CopyImageRect(*FBackBitmap, *FMapBitmap, FMapBitmap->rect()); }

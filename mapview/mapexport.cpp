@@ -2,11 +2,13 @@
 
 #include <QBuffer>
 #include <QImageWriter>
-#include <QSaveFile>
+#include <string_view>
 
+#include "app/filewriter.h"
 #include "app/main.h"
 #include "app/platform.h"
 #include "core/errors.h"
+#include "mapview/mappaint.h"
 
 namespace {
 
@@ -30,25 +32,29 @@ QByteArray EncodeJpeg(const QImage& Image, int Quality, const QString& FileName)
 
 void SaveJpegFile(const QImage& Image, const QString& FileName, int Quality) {
   const QByteArray Bytes = EncodeJpeg(Image, Quality, FileName);
-  QSaveFile File(FileName);
-  if (!File.open(QIODevice::WriteOnly))
-    throw EFCreateError("Unable to create file " + Quoted(FileName) + ": " +
-                        File.errorString().toStdString());
-  // A buffered write can fail only at the flush; the rename must not follow.
-  if (File.write(Bytes) != Bytes.size() || !File.flush() || !File.commit())
-    throw EInOutError("Unable to write file " + Quoted(FileName) + ": " +
-                      File.errorString().toStdString());
+  const std::string_view Data(Bytes.constData(), static_cast<std::size_t>(Bytes.size()));
+  try {
+    WriteFileSafely(FileName, Data.size(), [Data](TOutputFile& File) { File.Write(Data); });
+  } catch (const EFileWriteError& E) {
+    if (E.Creating) throw EFCreateError("Unable to create file " + Quoted(FileName) + ": " + E.Message());
+    throw EInOutError("Unable to write file " + Quoted(FileName) + ": " + E.Message());
+  }
+}
+
+QImage TfrmMain::MapExportImage() {
+  QImage Image = NewMapImage(FMapBitmap->width(), FMapBitmap->height());
+  CopyGeoidImageOnto(Image);
+  {
+    QPainter Canvas(&Image);
+    DrawGraticule(Canvas, ExportScale);
+  }
+  // After the graticule, so that the coastlines lie on top of it.
+  DrawCoastlines(Image, ExportScale, FCoastlines);
+  return Image;
 }
 
 void TfrmMain::SaveMapAsJpeg(QObject*) {
   const QString FileName = ExecuteSaveDialog(SaveDialog2);
   if (FileName.isEmpty()) return;
-  CopyMapFromGeoidImage();
-  {
-    QPainter Canvas(FMapBitmap.get());
-    DrawGraticule(Canvas, ExportScale);
-  }
-  // After the graticule, so that the coastlines lie on top of it.
-  DrawCoastlines(*FMapBitmap, ExportScale, FCoastlines);
-  SaveJpegFile(*FMapBitmap, FileName, ExportQuality);
+  SaveJpegFile(MapExportImage(), FileName, ExportQuality);
 }

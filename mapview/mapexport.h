@@ -1,7 +1,8 @@
 #pragma once
 // The JPEG export of the map: the whole world at the map bitmap's full size,
 // with a graticule every 15 degrees and the coastlines on top, whatever the
-// view shows.
+// view shows. It is drawn into an image of its own: the map on the screen
+// stays as it is.
 #include <QImage>
 #include <QString>
 
@@ -12,10 +13,9 @@ constexpr double ExportScale = 10;
 constexpr int ExportQuality = 75;
 
 // Writes Image to FileName as a baseline JFIF/JPEG of Quality: three 8-bit
-// colour components, libjpeg's defaults otherwise. The file is written under
-// a temporary name in the same folder and replaces FileName (also an
-// existing file, without asking) only once it is complete, so a failure
-// leaves an existing file as it was. Raises EFCreateError when the file
-// cannot be created and EInOutError when the image cannot be encoded or
-// written, each with the system's reason.
+// colour components, libjpeg's defaults otherwise. The file is written
+// through WriteFileSafely (app/filewriter.h), so a failure leaves an
+// existing file as it was. Raises EFCreateError when the file cannot be
+// created and EInOutError when the image cannot be encoded or written, each
+// with the system's reason.
 void SaveJpegFile(const QImage& Image, const QString& FileName, int Quality);

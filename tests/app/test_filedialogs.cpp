@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QDirIterator>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -229,6 +231,53 @@ TEST_F(PointFileDialogs, EachDialogKeepsFolderNameAndFilter) {
       EXPECT_TRUE(Seen);
     }
   }
+}
+
+// The folder list of a dialog holds the folders that the dialogs before it
+// in the run ended in.
+TEST_F(PointFileDialogs, TheNextDialogListsTheFoldersOfTheLastOnes) {
+  QTemporaryDir First, Second;
+  for (const QTemporaryDir* Folder : {&First, &Second}) {
+    WhenAFileDialogOpens([&](QFileDialog& Dialog) {
+      TypeIntoNameEdit(Dialog, Folder->path());
+      QTest::keyClick(NameEdit(Dialog), Qt::Key_Return);
+      Dialog.reject();
+    });
+    W.mnuFileOpen->trigger();
+  }
+  QStringList History;
+  WhenAFileDialogOpens([&](QFileDialog& Dialog) {
+    History = Dialog.history();
+    Dialog.reject();
+  });
+  W.mnuFileOpen->trigger();
+  EXPECT_TRUE(History.contains(First.path()) && History.contains(Second.path())) << History.join(", ").toStdString();
+}
+
+// Qt's file dialogs keep what they remember in the user's Qt settings file.
+// The tests in which the program runs its real open, save and export
+// dialogs, run with a home folder of their own, leave that folder empty.
+TEST(FileDialogs, LeaveNoFileInTheUsersHome) {
+  QTemporaryDir Home;
+  QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+  Environment.insert(QStringLiteral("HOME"), Home.path());
+  for (const char* Name : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"})
+    Environment.remove(QString::fromLatin1(Name));
+  Environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  QProcess Run;
+  Run.setProcessEnvironment(Environment);
+  Run.setProcessChannelMode(QProcess::MergedChannels);
+  Run.start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--gtest_filter=PointFileDialogs.SavingTakesFormatAndExtensionFromTheChosenFilter:"
+                            "PointFileDialogs.EachDialogKeepsFolderNameAndFilter:"
+                            "MapExport.ThroughThePopupMenuAndTheRealSaveDialog")});
+  ASSERT_TRUE(Run.waitForFinished(240000));
+  EXPECT_EQ(Run.exitCode(), 0) << Run.readAll().toStdString();
+  QStringList Left;
+  QDirIterator Entries(Home.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                       QDirIterator::Subdirectories);
+  while (Entries.hasNext()) Left << Entries.next();
+  EXPECT_EQ(Left.join(QStringLiteral(", ")).toStdString(), "");
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 // The JPEG export of the map on the real main window: the file as a JPEG
 // reader sees it (size, baseline frame, quality 75 tables, registered
 // pixels), the image handed to the encoder (graticule, coastlines on top),
-// a cancelled dialog, a replaced file, a write that fails part way, and the
-// command the way a user meets it, through the popup menu and the real save
-// dialog with the path typed in.
+// the map on the screen left as it was, a cancelled dialog, a write that
+// fails part way or on a full disk, and the command the way a user meets
+// it, through the popup menu and the real save dialog with the path typed
+// in, which asks before it replaces a file.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -15,16 +16,22 @@
 #include <QFileDialog>
 #include <QImageReader>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 
 #include "app/main.h"
 #include "core/egm2008_full_grid.h"
 #include "mapview/mapexport.h"
 #include "tests/app/shared_main_window.h"
+#include "tests/app/small_disk.h"
+
+// Readable texts in the failure messages.
+inline void PrintTo(const QString& Text, std::ostream* Out) { *Out << '"' << Text.toStdString() << '"'; }
 
 namespace {
 
@@ -108,7 +115,7 @@ TEST(MapExport, WritesTheWholeMapAsABaselineJpegOfQuality75) {
   W.mnuPopSaveAs->trigger();
 
   const QByteArray Jpeg = ReadAll(Path);
-  ASSERT_GT(Jpeg.size(), 100000) << "the older file is replaced without a question";
+  ASSERT_GT(Jpeg.size(), 100000) << "the older file is replaced";
   ASSERT_EQ(Jpeg.left(2), QByteArray("\xFF\xD8"));
   bool Baseline = false, Jfif = false;
   std::vector<std::vector<int>> Tables(2);
@@ -135,7 +142,8 @@ TEST(MapExport, WritesTheWholeMapAsABaselineJpegOfQuality75) {
 
   // What the encoder was handed: the whole map with the export's graticule
   // and coastlines, no marker.
-  const QImage& Map = *W.FMapBitmap;
+  const QImage Map = W.MapExportImage();
+  ASSERT_EQ(Map.size(), W.FMapBitmap->size());
   const QImage& Geoid = *W.FGeoidBitmap;
   const int B = W.FEGM2008->NBuffer;
   const QRgb Blue = qRgb(0, 0, 255), Black = qRgb(0, 0, 0);
@@ -170,6 +178,26 @@ TEST(MapExport, WritesTheWholeMapAsABaselineJpegOfQuality75) {
   // The view and the clean background stay.
   EXPECT_EQ(W.FView.ScaleX, View.ScaleX);
   EXPECT_EQ(*W.FBackBitmap, Back);
+}
+
+// Zoomed in, with the marker on a computed point near a coast: the map on
+// the screen is the same after an export and a repaint as before it.
+TEST(MapExport, LeavesTheMapOnTheScreenAsItWas) {
+  TfrmMain& W = SharedMainWindow();
+  QTest::mouseClick(W.tbtZoomextent, Qt::LeftButton);
+  QTest::mouseClick(W.tbtZoomin, Qt::LeftButton);
+  W.txtLat->setText(QStringLiteral("-12.5"));
+  W.txtLong->setText(QStringLiteral("130.8"));
+  QTest::mouseClick(W.cmdCompute, Qt::LeftButton);
+  W.imggeoid->repaint();
+  const QImage Before = W.imggeoid->grab().toImage();
+  QTemporaryDir Folder;
+  AnswerSaveDialogWith(Folder.filePath(QStringLiteral("world.jpg")));
+  W.mnuPopSaveAs->trigger();
+  ASSERT_TRUE(QFile::exists(Folder.filePath(QStringLiteral("world.jpg"))));
+  W.imggeoid->repaint();
+  EXPECT_TRUE(W.imggeoid->grab().toImage() == Before);
+  QTest::mouseClick(W.tbtZoomextent, Qt::LeftButton);
 }
 
 TEST(MapExport, ANameWithoutExtensionIsWrittenAsTyped) {
@@ -217,52 +245,95 @@ TEST(MapExport, AFailedWriteLeavesTheOlderFileAndShowsTheError) {
   EXPECT_TRUE(Errors[0].startsWith(QStringLiteral("Unable to create file \""))) << Errors[0].toStdString();
 }
 
+// A disk that fills while the image is written: the system's reason, and
+// the older file as it was, with nothing left beside it.
+TEST(MapExport, AFullDiskShowsTheSystemsReasonAndKeepsTheOlderFile) {
+  TSmallDisk Disk;
+  if (!Disk.Mounted) GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
+  TfrmMain& W = SharedMainWindow();
+  const QString Path = Disk.Path + QStringLiteral("/world.jpg");
+  QFile Old(Path);
+  ASSERT_TRUE(Old.open(QIODevice::WriteOnly) && Old.write("an older file") > 0);
+  Old.close();
+  QStringList Errors;
+  DialogHooks().ErrorDialog = [&](const QString& Text) {
+    Errors << Text;
+    return true;
+  };
+  AnswerSaveDialogWith(Path);
+  W.mnuPopSaveAs->trigger();
+  EXPECT_EQ(Errors, QStringList{"Unable to write file \"" + Path + "\": No space left on device"});
+  EXPECT_EQ(ReadAll(Path), QByteArray("an older file"));
+  EXPECT_EQ(QDir(Disk.Path).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("world.jpg")});
+}
+
 // The user's way: right button on the map, the menu's item, the path typed
-// into the real save dialog.
+// into the real save dialog. Over an existing file the dialog asks first:
+// No keeps the file, Yes replaces it.
 TEST(MapExport, ThroughThePopupMenuAndTheRealSaveDialog) {
   TfrmMain& W = SharedMainWindow();
   QTemporaryDir Folder;
   const QString Path = Folder.filePath(QStringLiteral("typed.jpg"));
+  QFile Old(Path);
+  ASSERT_TRUE(Old.open(QIODevice::WriteOnly) && Old.write("an older file") > 0);
+  Old.close();
   DialogHooks().SaveFileName = nullptr;
-  bool Answered = false;
-  QString Title;
-  bool AsksOverwrite = true;
-  // Answers the dialog once it is open, as a user would: with the keyboard
-  // on the dialog, the folder typed and Return, then the file's name typed
-  // (the completion list that typing opens closed) and Save clicked.
-  QTimer Poll;
-  QObject::connect(&Poll, &QTimer::timeout, [&] {
-    auto* Dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    auto* Name = Dialog ? Dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
-    if (!Name || !Dialog->isVisible()) return;
-    Poll.stop();
-    Title = Dialog->windowTitle();
-    AsksOverwrite = !Dialog->testOption(QFileDialog::DontConfirmOverwrite);
-    Dialog->activateWindow();
-    QApplication::setActiveWindow(Dialog);
-    const auto Type = [&](const QString& Text) {
-      Name->setFocus();
-      Name->selectAll();
-      QTest::keyClicks(Name, Text);
-      if (Name->completer() && Name->completer()->popup()->isVisible())
-        QTest::keyClick(Name->completer()->popup(), Qt::Key_Escape);
+  for (const QMessageBox::StandardButton Answer : {QMessageBox::No, QMessageBox::Yes}) {
+    SCOPED_TRACE(Answer == QMessageBox::Yes ? "Yes" : "No");
+    bool Answered = false;
+    QString Title, Question;
+    // Answers the question about the existing file once it shows.
+    const std::function<void(int)> AnswerQuestion = [&](int Tries) {
+      if (auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        Question = Box->text();
+        Box->button(Answer)->click();
+      } else if (Tries > 0) {
+        QTimer::singleShot(20, [&, Tries] { AnswerQuestion(Tries - 1); });
+      }
     };
-    Type(Folder.path());
-    QTest::keyClick(Name, Qt::Key_Return);
-    Type(QStringLiteral("typed.jpg"));
-    auto* Buttons = Dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
-    ASSERT_NE(Buttons, nullptr);
-    QTest::mouseClick(Buttons->button(QDialogButtonBox::Save), Qt::LeftButton);
-    Answered = true;
-  });
-  Poll.start(20);
-  QTest::mousePress(W.imggeoid, Qt::RightButton, {}, {200, 100});
-  ASSERT_TRUE(W.PopupMenu1->isVisible());
-  QTest::mouseClick(W.PopupMenu1, Qt::LeftButton, {}, W.PopupMenu1->actionGeometry(W.mnuPopSaveAs).center());
-  EXPECT_TRUE(Answered);
-  EXPECT_FALSE(AsksOverwrite);
-  EXPECT_EQ(Title, QStringLiteral("Save As"));  // the platform's own title
-  EXPECT_EQ(QImageReader(Path).size(), W.FMapBitmap->size());
+    // Answers the dialog once it is open, as a user would: with the keyboard
+    // on the dialog, the folder typed and Return, then the file's name typed
+    // (the completion list that typing opens closed) and Save clicked. After
+    // No the dialog is still open, and the user cancels it.
+    QTimer Poll;
+    QObject::connect(&Poll, &QTimer::timeout, [&] {
+      auto* Dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      auto* Name = Dialog ? Dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+      if (!Name || !Dialog->isVisible()) return;
+      Poll.stop();
+      Title = Dialog->windowTitle();
+      Dialog->activateWindow();
+      QApplication::setActiveWindow(Dialog);
+      const auto Type = [&](const QString& Text) {
+        Name->setFocus();
+        Name->selectAll();
+        QTest::keyClicks(Name, Text);
+        if (Name->completer() && Name->completer()->popup()->isVisible())
+          QTest::keyClick(Name->completer()->popup(), Qt::Key_Escape);
+      };
+      Type(Folder.path());
+      QTest::keyClick(Name, Qt::Key_Return);
+      Type(QStringLiteral("typed.jpg"));
+      auto* Buttons = Dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+      ASSERT_NE(Buttons, nullptr);
+      QTimer::singleShot(20, [&] { AnswerQuestion(100); });
+      QTest::mouseClick(Buttons->button(QDialogButtonBox::Save), Qt::LeftButton);
+      if (Dialog->isVisible()) QTest::keyClick(Dialog, Qt::Key_Escape);
+      Answered = true;
+    });
+    Poll.start(20);
+    QTest::mousePress(W.imggeoid, Qt::RightButton, {}, {200, 100});
+    ASSERT_TRUE(W.PopupMenu1->isVisible());
+    QTest::mouseClick(W.PopupMenu1, Qt::LeftButton, {}, W.PopupMenu1->actionGeometry(W.mnuPopSaveAs).center());
+    EXPECT_TRUE(Answered);
+    EXPECT_EQ(Title, QStringLiteral("Save As"));  // the platform's own title
+    // The question the result file's save dialog asks.
+    EXPECT_EQ(Question, QStringLiteral("typed.jpg already exists.\nDo you want to replace it?"));
+    if (Answer == QMessageBox::No)
+      EXPECT_EQ(ReadAll(Path), QByteArray("an older file"));
+    else
+      EXPECT_EQ(QImageReader(Path).size(), W.FMapBitmap->size());
+  }
 }
 
 }  // namespace

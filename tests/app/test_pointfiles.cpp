@@ -19,7 +19,6 @@
 #include <QApplication>
 #include <string>
 #include <sys/fsuid.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,6 +30,7 @@
 #include "core/errors.h"
 #include "tests/app/point_lists.h"
 #include "tests/app/shared_main_window.h"
+#include "tests/app/small_disk.h"
 
 // Readable texts in the failure messages.
 inline void PrintTo(const QString& Text, std::ostream* Out) { *Out << '"' << Text.toStdString() << '"'; }
@@ -627,29 +627,6 @@ TEST_F(PointFileCommands, CrOnlyLineEndsAndAByteOrderMarkThroughTheOpenDialog) {
 
 namespace {
 
-// A file system of 64 KB of its own (a tmpfs; mounting one needs root).
-class TSmallDisk {
-public:
-  TSmallDisk() {
-    Path = Dir.path();
-    Mounted = ::mount("tmpfs", QFile::encodeName(Path).constData(), "tmpfs", 0, "size=64k") == 0;
-  }
-  ~TSmallDisk() {
-    if (Mounted) ::umount2(QFile::encodeName(Path).constData(), MNT_DETACH);
-  }
-  // Fills what is left with a file of its own.
-  void Fill() const {
-    QFile Filler(Path + "/filler");
-    if (!Filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return;
-    const QByteArray Block(4096, 'f');
-    while (Filler.write(Block) == Block.size()) {
-    }
-  }
-  QTemporaryDir Dir;
-  QString Path;
-  bool Mounted = false;
-};
-
 // Saving onto a full disk through Save as with the real dialog: the error is
 // shown, the file that was there keeps its bytes and no temporary file stays
 // behind, whether the disk was full from the start or fills halfway.
@@ -734,6 +711,61 @@ TEST_F(PointFileCommands, AWritableFileInALockedFolderIsWrittenInPlace) {
   const QString Denied = "File handling error occurred. Details: EInOutError/Permission denied";
   EXPECT_EQ(Messages, (QStringList{"File : " + Mine + " has been saved successfully.", Denied, Denied}));
   EXPECT_EQ(QDir(Folder).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+// A file the user may not write is not replaced, even in a folder of the
+// user's own where the new file could be made.
+TEST_F(PointFileCommands, AFileTheUserMayNotWriteIsNotReplaced) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  constexpr uid_t Nobody = 65534;
+  ASSERT_EQ(::chmod(QFile::encodeName(Dir.path()).constData(), 0755), 0);
+  const QString Folder = Dir.filePath("own");
+  ASSERT_TRUE(QDir().mkpath(Folder));
+  ASSERT_EQ(::chown(QFile::encodeName(Folder).constData(), Nobody, Nobody), 0);
+  const QString Theirs = Folder + "/theirs.csv";
+  WriteBytes(Theirs, "old\r\n");
+  Import(File("points.txt", "1 2\n"), 0);
+  Messages.clear();
+  AsOrdinaryUser(Nobody, [&] { Save(Theirs, 1); });
+  EXPECT_EQ(Messages, QStringList{"File handling error occurred. Details: EInOutError/Permission denied"});
+  EXPECT_EQ(ReadBytes(Theirs), "old\r\n");
+  EXPECT_EQ(QDir(Folder).entryList(QDir::Files | QDir::Hidden), QStringList{"theirs.csv"});
+}
+
+// The same file on a full disk: the new results do not fit, so the error is
+// shown and the old file keeps every byte. With room again, shorter results
+// leave nothing of the longer old file behind.
+TEST_F(PointFileCommands, AFileWrittenInPlaceSurvivesAFullDisk) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  TSmallDisk Disk;
+  if (!Disk.Mounted) GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
+  constexpr uid_t Nobody = 65534;
+  const QString Folder = Disk.Path + "/locked";
+  ASSERT_TRUE(QDir().mkpath(Folder));
+  ASSERT_EQ(::chmod(QFile::encodeName(Folder).constData(), 0755), 0);
+  const QString Old = Folder + "/old.csv";
+  const std::string OldBytes = "old content, longer than the next results\r\n";
+  WriteBytes(Old, OldBytes);
+  ASSERT_EQ(::chown(QFile::encodeName(Old).constData(), Nobody, Nobody), 0);
+  std::string Many;  // about 130 KB saved, twice what the disk holds
+  for (int k = 0; k < 10000; ++k) {
+    Many += 'P';
+    Many += std::to_string(k);
+    Many += " 10 20\n";
+  }
+  Import(File("many.txt", Many), 2);
+  Messages.clear();
+  AsOrdinaryUser(Nobody, [&] { Save(Old, 1); });
+  EXPECT_EQ(Messages, QStringList{"File handling error occurred. Details: EInOutError/No space left on device"});
+  const std::string Kept = ReadBytes(Old);
+  EXPECT_TRUE(Kept == OldBytes) << "the old file now holds " << Kept.size() << " bytes";
+
+  Import(File("one.txt", "A 1 2\n"), 2);
+  Messages.clear();
+  AsOrdinaryUser(Nobody, [&] { Save(Old, 1); });
+  EXPECT_EQ(Messages, QStringList{"File : " + Old + " has been saved successfully."});
+  EXPECT_EQ(ReadBytes(Old), "A,1,2\r\n");
+  EXPECT_EQ(QDir(Folder).entryList(QDir::Files | QDir::Hidden), QStringList{"old.csv"});
 }
 
 }  // namespace

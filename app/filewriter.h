@@ -1,0 +1,62 @@
+#pragma once
+// The one way the program writes a file the user saves (the result file and
+// the map's JPEG image), so that a failed save never costs the user the file
+// that was there.
+//
+// The bytes go to a temporary file in the target's folder; every write, the
+// sync to the disk and the close are checked, and only then does the
+// temporary file replace the target by a rename. A link is followed: the
+// file it names is replaced, the link stays. The new file keeps the old
+// one's permissions, or gets those of a new file. An existing file that the
+// user may not write is not replaced.
+//
+// A folder that takes no new file while the target itself may be written
+// leaves one way: writing the target in place. Its new size is then
+// reserved on the disk before the first old byte is overwritten, so that a
+// disk without the room fails before anything is lost.
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "core/errors.h"
+
+// A save that failed, with the system's reason as its message ("No space
+// left on device"). Creating tells whether the file could not even be
+// made, or failed while it was written.
+class EFileWriteError : public EInOutError {
+public:
+  EFileWriteError(int Error, bool Creating);
+  const bool Creating;
+};
+
+// An open file descriptor, closed when the scope ends without Close().
+class TOutputFile {
+public:
+  explicit TOutputFile(int Descriptor) : FDescriptor(Descriptor) {}
+  ~TOutputFile();
+  TOutputFile(const TOutputFile&) = delete;
+  TOutputFile& operator=(const TOutputFile&) = delete;
+
+  // Every byte, or EFileWriteError: a short write is retried, a failed one
+  // (a full disk among them) is an error.
+  void Write(std::string_view Bytes);
+  // Room for Size bytes from the start of the file, taken on the disk now;
+  // EFileWriteError, with the file as it was, when the disk has not got it.
+  void Reserve(std::uint64_t Size);
+  // Cuts the file where the writing stands: nothing of a longer old content
+  // stays behind.
+  void CutHere();
+  // The data on the disk and the file closed; a file system that reports a
+  // failed write only now is caught here.
+  void Close();
+  int Descriptor() const noexcept { return FDescriptor; }
+
+private:
+  int FDescriptor;
+};
+
+// Writes the file FileName, whose content Write writes through the file it
+// is given: Size bytes, which an in-place write reserves first. Raises
+// EFileWriteError; an existing file is then as it was.
+void WriteFileSafely(const QString& FileName, std::uint64_t Size, const std::function<void(TOutputFile&)>& Write);
