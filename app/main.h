@@ -184,6 +184,8 @@ public:
   void cmdComputeClick(QObject* Sender);
   void cmdNextClick(QObject* Sender);
   void cmdPrevClick(QObject* Sender);
+  // Fills the edits from point Index of the list; returns its position for
+  // the map, the longitude folded into 0..360.
   TPoint2D ShowPoint(int32_t DataOrder, int32_t Index);
   double ComputeEGM2008At(double Lat, double Lon);
   double ComputeEGM96At(double Lat, double Lon);
@@ -206,7 +208,9 @@ public:
   void SetView(double MinX, double MaxX, double MinY, double MaxY, int32_t MarginX, int32_t MarginY);
   void ZoomToWindow(double MinX, double MaxX, double MinY, double MaxY);
   void InitView();
-  void PlaceMarker(float Lon, float Lat);
+  // Moves the marker to (Lon, Lat) in degrees, any longitude folded into
+  // 0..360, and repaints the map at once.
+  void PlaceMarker(double Lon, double Lat);
   void SavePenBrush();
   void RestorePenBrush();
 

@@ -135,7 +135,7 @@ int32_t TEGM2008FullGrid::BilinearInterpolate(double Lat, double Lon, double& N)
 int32_t TEGM2008FullGrid::BilinearAt(double Lat, double Lon, double& N) const {
   N = 0;
   if (std::isnan(Lat) || Lat < -HalfPi || Lat > HalfPi) return 1;
-  Lon = NormalizeLongitude(Lon);
+  Lon = FoldLongitude(Lon, TwoPi);
   int32_t r, c;
   if (GetGridIndex(Lat, Lon, r, c) != 0) return 1;
   // A point on the last row or column held lies on the far edge of the
@@ -181,7 +181,7 @@ int32_t TEGM2008FullGrid::SplineAt(int32_t Window, double Lat, double Lon, doubl
   N = 0;
   const int32_t s = std::min(Window, MaxWindow);
   if (std::isnan(Lat) || Lat < -HalfPi || Lat > HalfPi) return 1;
-  Lon = NormalizeLongitude(Lon);
+  Lon = FoldLongitude(Lon, TwoPi);
   if (s < 3) return BilinearAt(Lat, Lon, N);
   if (std::isnan(Lon) || s > NRows || s > NCols) return 1;
 

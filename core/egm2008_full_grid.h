@@ -2,8 +2,10 @@
 // EGM2008 geoid undulations from NGA's 2.5-minute grid, held whole in memory.
 //
 // Usage: construct (loads the grid), set Latitude and Longitude (radians;
-// any longitude is brought into [0, 2 pi]) and UseBilinear, call Compute,
-// read Undulation (metres above the WGS84 ellipsoid; 0 when Compute fails).
+// any longitude is brought into [0, 2 pi]; a caller holding degrees converts
+// EngineLongitude's value, so that a huge longitude keeps its place) and
+// UseBilinear, call Compute, read Undulation (metres above the WGS84
+// ellipsoid; 0 when Compute fails).
 //   - spline (UseBilinear false): natural cubic splines through a 20 x 20
 //     window of nodes, first along each window row, then along the column of
 //     row results; the window is shifted inward where it would leave the grid.

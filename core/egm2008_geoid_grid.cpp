@@ -8,15 +8,11 @@
 
 #include "core/appsettings.h"
 #include "core/errors.h"
+#include "core/utilities.h"
 
 namespace {
 
 constexpr double HalfPi = 1.5707963267948966;
-constexpr double TwoPi = 6.283185307179586;
-// Up to this many turns a longitude is normalised by stepping whole turns,
-// which is what every ordinary longitude gets; beyond it a remainder takes
-// over, so that huge magnitudes end in a bounded number of steps.
-constexpr double SteppedTurnsLimit = 64.0;
 
 const char* const GridRelativePath = "/geoids/Und_min2.5x2.5_egm2008_WGS84_TideFree_reformatted";
 
@@ -134,14 +130,6 @@ void TEGM2008GeoidGrid::SwapBytes(uint8_t* Bytes, uint32_t ElemSize, uint32_t El
   }
 }
 
-double TEGM2008GeoidGrid::NormalizeLongitude(double Lon) {
-  if (!std::isfinite(Lon)) return std::numeric_limits<double>::quiet_NaN();
-  if (std::fabs(Lon) > SteppedTurnsLimit * TwoPi) Lon = std::fmod(Lon, TwoPi);
-  while (Lon < 0) Lon += TwoPi;
-  while (Lon > TwoPi) Lon -= TwoPi;
-  return Lon;
-}
-
 // The place comes from spline's three formulas, regrouped by the values and
 // second derivatives that they take; each second derivative is in turn a
 // fixed combination of the values (the spline's response to a single unit
@@ -193,7 +181,7 @@ double TEGM2008GeoidGrid::spline(int32_t NPoints, double X, TDoubleArray Y, TDou
 int32_t TEGM2008GeoidGrid::GetGridIndex(double Lat, double Lon, int32_t& Row, int32_t& Col) const {
   const double top = (NRows - 1) * DLat + LatOrigin;
   if (std::isnan(Lat) || Lat < LatOrigin || Lat > top) return 1;
-  Lon = NormalizeLongitude(Lon);
+  Lon = FoldLongitude(Lon, TwoPi);
   const double Rows = (Lat + HalfPi) / DLat;
   const double Cols = Lon / DLon;
   // Rows must truncate onto a row held; the longitude must not lie east of

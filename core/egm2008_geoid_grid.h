@@ -88,9 +88,8 @@ public:
   double DLon = 0.0;       // column spacing, radians
 
 protected:
-  // Brings a longitude (radians) into [0, 2 pi], both ends possible; a value
-  // that is not finite comes back as NaN.
-  static double NormalizeLongitude(double Lon);
+  // A turn in radians: every longitude is folded into [0, TwoPi] before use.
+  static constexpr double TwoPi = 6.283185307179586;
   static void SwapBytes(uint8_t* Bytes, uint32_t ElemSize, uint32_t ElemCount);
   // Where X lies for the spline through (m, Y[m]), m from 0 to NPoints - 1:
   // the sum of W[m] Y[m] with the place's weights W is spline(NPoints, X, Y, R)

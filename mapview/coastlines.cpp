@@ -5,7 +5,6 @@
 #include <QPainter>
 #include <QPen>
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 
 #include "mapview/mapview.h"
@@ -13,22 +12,12 @@
 
 namespace {
 
-// Longitude brought into 0..360 (360 stays 360) by whole turns. A longitude
-// so large that adding a turn no longer changes it is first reduced
-// exactly, or the turns would never end.
-float NormalizedLongitude(float X) {
-  if (std::fabs(X) > 1e6f) X = std::fmod(X, 360.0f);
-  while (X < 0) X += 360;
-  while (X > 360) X -= 360;
-  return X;
-}
-
 // The map pixel of a vertex, kept within a million pixels of the map: a
 // latitude far beyond the poles gives a pixel the painter could not take,
 // and one a million pixels away is off the map all the same.
 QPoint CoastPixel(float Lon, float Lat, int32_t MapWidth, int32_t MapHeight) {
   constexpr int32_t Far = 1 << 20;
-  const TIntPoint P = MapPixelOf(NormalizedLongitude(Lon), Lat, MapWidth, MapHeight);
+  const TIntPoint P = MapPixelOf(FoldLongitude(Lon, 360.0f), Lat, MapWidth, MapHeight);
   return QPoint(std::clamp(P.X, -Far, MapWidth + Far), std::clamp(P.Y, -Far, MapHeight + Far));
 }
 
