@@ -68,10 +68,14 @@ std::vector<double> EGM2008Undulations(TEGM2008FullGrid& Engine, const TPointLis
 
 }  // namespace
 
-double TfrmMain::ComputeEGM2008At(double Lat, double Lon) {
+int32_t TfrmMain::RunEGM2008At(double Lat, double Lon) {
   FEGM2008->Latitude = Lat * DegreesToRadians;
   FEGM2008->Longitude = EngineLongitude(Lon) * DegreesToRadians;
-  FEGM2008->Compute();
+  return FEGM2008->Compute();
+}
+
+double TfrmMain::ComputeEGM2008At(double Lat, double Lon) {
+  RunEGM2008At(Lat, Lon);
   return FEGM2008->Undulation;
 }
 

@@ -326,11 +326,11 @@ TEST(MapTools, ReadOutShowsTheBilinearUndulationUnderThePointer) {
   const double Far = Grid.UndulationAt(-7.25 * M_PI / 180, 304 * M_PI / 180, true);
   EXPECT_EQ(W.stbMain->PanelText(2).toStdString(),
             "X= " + FormatFixed(0x1p70f, 3, 0) + "\u00B0  Y= -7.250\u00B0  N= " + FormatFixed(Far, 3, 0) + " m.");
-  // Beyond the pole the undulation is 0.
+  // Beyond the pole the grid has no undulation, and the panel shows none.
   W.FView = Shown;
   W.FView.MaxY = 100;
   QTest::mouseMove(W.imggeoid, {2, 0});
-  EXPECT_EQ(W.stbMain->PanelText(2), QStringLiteral("X= 460.500\u00B0  Y= 100.000\u00B0  N= 0.000 m."));
+  EXPECT_EQ(W.stbMain->PanelText(2), QStringLiteral("X= 460.500\u00B0  Y= 100.000\u00B0"));
 
   // The typed point's Compute goes back to the spline.
   W.cmbGeoidModel->setCurrentIndex(1);
