@@ -91,7 +91,7 @@ bool SpansExactly(int64_t Count, double Spacing, double Extent) {
 }  // namespace
 
 bool TEGM2008GeoidGrid::HeaderIsConsistent(int32_t NBuffer, int32_t NLat, int32_t NLon, double DLatDegrees,
-                                           double DLonDegrees, int64_t ValueBytes) {
+                                           double DLonDegrees) {
   // The bilinear cell at a pole or at 360 degrees needs one row and column
   // of margin.
   if (NBuffer < 1 || NLat < 2 || NLon < 1) return false;
@@ -102,9 +102,7 @@ bool TEGM2008GeoidGrid::HeaderIsConsistent(int32_t NBuffer, int32_t NLat, int32_
   const int64_t Rows = 2 * int64_t{NBuffer} + NLat;
   const int64_t Cols = 2 * int64_t{NBuffer} + NLon + 1;
   constexpr int64_t MaxIndex = std::numeric_limits<int32_t>::max();
-  if (Rows > MaxIndex || Cols > MaxIndex || Rows * Cols > MaxIndex) return false;
-  // A file that ends early would leave nodes undefined.
-  return ValueBytes >= 4 * Rows * Cols;
+  return Rows <= MaxIndex && Cols <= MaxIndex && Rows * Cols <= MaxIndex;
 }
 
 void TEGM2008GeoidGrid::SwapBytes(TByteArray& Buffer, uint32_t ElemSize, uint32_t ElemCount) {

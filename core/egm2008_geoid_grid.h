@@ -50,11 +50,10 @@ public:
   // whole Earth, its NLat rows running from -90 to +90 degrees and its NLon
   // columns and the closing column from 0 to 360 degrees (spacings in
   // degrees, positive and finite, within a billionth of the extent), a
-  // margin of at least one row and column, every node index within 32 bits,
-  // and ValueBytes (the file's bytes after its 28-byte header) holding all
-  // NRows x NCols values. Bytes after the last value do not count.
+  // margin of at least one row and column, and every node index within 32
+  // bits.
   static bool HeaderIsConsistent(int32_t NBuffer, int32_t NLat, int32_t NLon, double DLatDegrees,
-                                 double DLonDegrees, int64_t ValueBytes);
+                                 double DLonDegrees);
 
   // Reverses in place the byte order of ElemCount elements of ElemSize bytes
   // at the start of Buffer. Raises Exception when Buffer is shorter than that.
