@@ -39,20 +39,39 @@ void AddCoastline(std::string_view Line, std::vector<TPolygonArray>& List) {
   List.push_back(std::move(Polyline));
 }
 
+namespace {
+
+// Whether the text after the file's last line break is a line the file ends
+// inside: it holds something, and its last vertex is not three values (a
+// vertex cut short, or nothing after the last comma), which would otherwise
+// stay a vertex at (0, 0) and draw a line there.
+bool IsCutShort(std::string_view LastLine) {
+  if (TrimBlanks(LastLine).empty()) return false;
+  const TFieldList Items = SplitFieldsStrict(LastLine, ',');
+  return SplitFields(Items[Items.Count() - 1], ',').Count() != 3;
+}
+
+}  // namespace
+
 void LoadCoastlineFile(const std::string& FileName, std::vector<TPolygonArray>& List) {
+  const std::string Quoted = "\"" + FileName + "\"";
   QFile File(QString::fromStdString(FileName));
   if (!File.open(QIODevice::ReadOnly)) {
-    if (!QFileInfo::exists(File.fileName())) throw EInOutError("File not found");
-    throw EInOutError(File.errorString().toStdString());
+    if (!QFileInfo::exists(File.fileName())) throw EInOutError("File not found: file " + Quoted);
+    throw EInOutError(File.errorString().toStdString() + ": file " + Quoted);
   }
   const QByteArray Text = File.readAll();
-  if (File.error() != QFileDevice::NoError) throw EInOutError(File.errorString().toStdString());
+  if (File.error() != QFileDevice::NoError)
+    throw EInOutError(File.errorString().toStdString() + ": file " + Quoted);
   // Lines end in LF or CR LF; the text after the last break is a line too.
   std::string_view Rest(Text.constData(), static_cast<std::size_t>(Text.size()));
-  while (!Rest.empty()) {
+  for (int64_t Number = 1; !Rest.empty(); ++Number) {
     const std::size_t Break = Rest.find('\n');
     std::string_view Line = Rest.substr(0, Break);
     if (!Line.empty() && Line.back() == '\r') Line.remove_suffix(1);
+    if (Break == std::string_view::npos && IsCutShort(Line))
+      throw EInOutError("File " + Quoted + " ends inside line " + std::to_string(Number) +
+                        ": the line is cut short.");
     AddCoastline(Line, List);
     if (Break == std::string_view::npos) break;
     Rest.remove_prefix(Break + 1);
