@@ -55,12 +55,12 @@ std::vector<double> EGM2008Undulations(TEGM2008FullGrid& Engine, const TPointLis
   RunInParts(Count, EGM2008PointsPerPart, [&](std::size_t Begin, std::size_t End) {
     for (std::size_t i = Begin; i < End; ++i) {
       N[i] = Engine.UndulationAt(Points.Latitudes()[i] * DegreesToRadians,
-                                 Points.Longitudes()[i] * DegreesToRadians, Bilinear);
+                                 EngineLongitude(Points.Longitudes()[i]) * DegreesToRadians, Bilinear);
     }
   });
   if (Count > 0) {
     Engine.Latitude = Points.Latitudes().back() * DegreesToRadians;
-    Engine.Longitude = Points.Longitudes().back() * DegreesToRadians;
+    Engine.Longitude = EngineLongitude(Points.Longitudes().back()) * DegreesToRadians;
     Engine.Undulation = N.back();
   }
   return N;
@@ -68,10 +68,14 @@ std::vector<double> EGM2008Undulations(TEGM2008FullGrid& Engine, const TPointLis
 
 }  // namespace
 
-double TfrmMain::ComputeEGM2008At(double Lat, double Lon) {
+int32_t TfrmMain::RunEGM2008At(double Lat, double Lon) {
   FEGM2008->Latitude = Lat * DegreesToRadians;
-  FEGM2008->Longitude = Lon * DegreesToRadians;
-  FEGM2008->Compute();
+  FEGM2008->Longitude = EngineLongitude(Lon) * DegreesToRadians;
+  return FEGM2008->Compute();
+}
+
+double TfrmMain::ComputeEGM2008At(double Lat, double Lon) {
+  RunEGM2008At(Lat, Lon);
   return FEGM2008->Undulation;
 }
 
@@ -103,7 +107,9 @@ TPoint2D TfrmMain::ShowPoint(int32_t, int32_t Index) {
   txtEllHi->setText(FieldText(L.Height()));
   txtVardel->setText(FieldText(L.GeoidField()));
   txtMslHi->setText(FieldText(L.OrthometricField()));
-  return Point2D(static_cast<float>(FLines.Longitudes()[Point]), static_cast<float>(FLines.Latitudes()[Point]));
+  // Folded while exact: a float holds a huge longitude only roughly.
+  return Point2D(static_cast<float>(FoldLongitude(FLines.Longitudes()[Point], 360.0)),
+                 static_cast<float>(FLines.Latitudes()[Point]));
 }
 
 void TfrmMain::cmdComputeClick(QObject*) {
@@ -159,7 +165,7 @@ void TfrmMain::cmdComputeClick(QObject*) {
     N = ComputeEGM96At(Latitude, Longitude);
   }
   FHasResult = true;
-  PlaceMarker(static_cast<float>(Longitude), static_cast<float>(Latitude));
+  PlaceMarker(Longitude, Latitude);
   txtVardel->setText(QString::fromStdString(FormatFixed(N, 4, 8)));
   // An empty text is never valid, so HeightRead also says it is not empty.
   // Without a height this point has no H: an earlier point's must not stand

@@ -184,7 +184,14 @@ public:
   void cmdComputeClick(QObject* Sender);
   void cmdNextClick(QObject* Sender);
   void cmdPrevClick(QObject* Sender);
+  // Fills the edits from point Index of the list; returns its position for
+  // the map, the longitude folded into 0..360.
   TPoint2D ShowPoint(int32_t DataOrder, int32_t Index);
+  // Sets the EGM2008 engine's point (degrees; the longitude as EngineLongitude
+  // hands it on) and runs Compute with the interpolation that UseBilinear
+  // chooses; returns its status (1: the grid gives no N there).
+  int32_t RunEGM2008At(double Lat, double Lon);
+  // RunEGM2008At, then the engine's N (0 where it gives none).
   double ComputeEGM2008At(double Lat, double Lon);
   double ComputeEGM96At(double Lat, double Lon);
   // The batch of Compute: every imported point with the model of item Model.
@@ -210,7 +217,9 @@ public:
   void SetView(double MinX, double MaxX, double MinY, double MaxY, int32_t MarginX, int32_t MarginY);
   void ZoomToWindow(double MinX, double MaxX, double MinY, double MaxY);
   void InitView();
-  void PlaceMarker(float Lon, float Lat);
+  // Moves the marker to (Lon, Lat) in degrees, any longitude folded into
+  // 0..360, and repaints the map at once.
+  void PlaceMarker(double Lon, double Lat);
   void SavePenBrush();
   void RestorePenBrush();
 

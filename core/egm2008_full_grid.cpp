@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -10,7 +11,6 @@
 #include <limits>
 #include <memory>
 #include <new>
-
 
 #include "core/egm2008_window_sum.h"
 #include "core/errors.h"
@@ -23,6 +23,9 @@ namespace {
 
 constexpr double HalfPi = 1.5707963267948966;
 constexpr double DegreesToRadians = 0.017453292519943295;
+constexpr double DegreesPerRadian = 57.29577951308232;
+// NBuffer, NLat, NLon, DLat and DLon: the values begin after them.
+constexpr std::size_t HeaderBytes = 28;
 // Values read and swapped per request: large enough to stream the file at
 // full speed, small enough to be swapped while still in the cache.
 constexpr std::size_t ValuesPerBlock = 256 * 1024;
@@ -61,6 +64,35 @@ std::shared_ptr<float[]> AllocateValues(std::size_t Count) {
   return std::shared_ptr<float[]>(static_cast<float*>(Storage), [](float* Values) { std::free(Values); });
 }
 
+// The largest magnitude of an undulation in a grid file, in metres: the
+// geoid lies within about 110 m of the ellipsoid, and a damaged value (a NaN,
+// an infinity, 1e30) lies far beyond.
+constexpr float PlausibleUndulation = 200;
+
+// Whether every one of Count values is a plausible undulation (no NaN passes
+// the comparison). One pass without branches: the loader runs it over the
+// whole grid.
+bool AllPlausible(const float* Values, std::size_t Count) {
+  unsigned Implausible = 0;
+  for (std::size_t i = 0; i < Count; ++i) Implausible |= !(std::fabs(Values[i]) <= PlausibleUndulation);
+  return Implausible == 0;
+}
+
+// The index of the first value that AllPlausible refuses; Count when none.
+std::size_t FirstImplausible(const float* Values, std::size_t Count) {
+  std::size_t i = 0;
+  while (i < Count && std::fabs(Values[i]) <= PlausibleUndulation) ++i;
+  return i;
+}
+
+// The shortest text that reads back as Value: "nan", "-inf", "1e+30", "200.5".
+template <typename T>
+std::string ShortestText(T Value) {
+  char Text[32];
+  const auto Result = std::to_chars(Text, Text + sizeof Text, Value);
+  return std::string(Text, Result.ptr);
+}
+
 // Bytes from the current position to the end; -1 when unknown.
 int64_t BytesLeft(std::FILE* File) {
   const long Here = std::ftell(File);
@@ -79,21 +111,29 @@ TEGM2008FullGrid::TEGM2008FullGrid(const std::string& FileName) : TEGM2008GeoidG
 }
 
 void TEGM2008FullGrid::LoadOrFail() {
-  if (LoadGrid() != 0) throw Exception("Error: Egm2008GeoidGrid constructor failed.");
+  const std::string Fault = LoadGrid();
+  if (!Fault.empty()) throw Exception("Error: Egm2008GeoidGrid constructor failed: " + Fault);
 }
 
-int32_t TEGM2008FullGrid::LoadGrid() {
+std::string TEGM2008FullGrid::LoadGrid() {
   TFileStream File = OpenForReading(FileName);
+  const std::string Name = "file \"" + FileName + "\"";
   if (!ReadBigEndian(File.get(), NBuffer) || !ReadBigEndian(File.get(), NLat) ||
       !ReadBigEndian(File.get(), NLon) || !ReadBigEndian(File.get(), DLat) ||
       !ReadBigEndian(File.get(), DLon))
-    return 1;
-  if (!HeaderIsConsistent(NBuffer, NLat, NLon, DLat, DLon, BytesLeft(File.get()))) return 1;
+    return Name + " ends inside its header.";
+  if (!HeaderIsConsistent(NBuffer, NLat, NLon, DLat, DLon))
+    return "the header of " + Name + " (NBuffer " + std::to_string(NBuffer) + ", NLat " +
+           std::to_string(NLat) + ", NLon " + std::to_string(NLon) + ", spacings " + ShortestText(DLat) +
+           " and " + ShortestText(DLon) + " degrees) does not describe a grid of the whole Earth.";
   DLat = DLat * DegreesToRadians;
   DLon = DLon * DegreesToRadians;
   const int64_t Rows = 2 * int64_t{NBuffer} + NLat;
   const int64_t Cols = 2 * int64_t{NBuffer} + NLon + 1;
   const int64_t Count = Rows * Cols;
+  // A file that ends early would leave nodes undefined.
+  const std::string Short = Name + " ends before its last value.";
+  if (BytesLeft(File.get()) < 4 * Count) return Short;
 
   NRows = static_cast<int32_t>(Rows);
   NCols = static_cast<int32_t>(Cols);
@@ -103,12 +143,29 @@ int32_t TEGM2008FullGrid::LoadGrid() {
   TFloatArray Values(AllocateValues(static_cast<std::size_t>(Count)), static_cast<std::size_t>(Count));
   for (std::size_t First = 0; First < Values.Length(); First += ValuesPerBlock) {
     const std::size_t Block = std::min(ValuesPerBlock, Values.Length() - First);
-    uint8_t* Bytes = reinterpret_cast<uint8_t*>(Values.Data() + First);
-    if (!ReadBytes(File.get(), Bytes, 4 * Block)) return 1;
+    float* const BlockValues = Values.Data() + First;
+    uint8_t* Bytes = reinterpret_cast<uint8_t*>(BlockValues);
+    if (!ReadBytes(File.get(), Bytes, 4 * Block)) return Short;
     SwapBytes(Bytes, 4, static_cast<uint32_t>(Block));
+    // Checked while the block is still in the cache.
+    if (!AllPlausible(BlockValues, Block)) {
+      const std::size_t Index = First + FirstImplausible(BlockValues, Block);
+      return Name + " holds " + ShortestText(Values[Index]) + " at " + PlaceOfValue(Index) +
+             ", which is no undulation: every value must be a finite number of metres from " +
+             ShortestText(-PlausibleUndulation) + " to " + ShortestText(PlausibleUndulation) + ".";
+    }
   }
   Data = Values;
-  return 0;
+  return "";
+}
+
+std::string TEGM2008FullGrid::PlaceOfValue(std::size_t Index) const {
+  const auto FromNorth = static_cast<int32_t>(Index / static_cast<std::size_t>(NCols));
+  const auto c = static_cast<int32_t>(Index % static_cast<std::size_t>(NCols));
+  const int32_t r = NRows - 1 - FromNorth;
+  return "byte " + std::to_string(HeaderBytes + 4 * Index) + " (latitude " +
+         FormatFixed((LatOrigin + r * DLat) * DegreesPerRadian, 4, 0) + ", longitude " +
+         FormatFixed((LonOrigin + c * DLon) * DegreesPerRadian, 4, 0) + ")";
 }
 
 int32_t TEGM2008FullGrid::Compute() { return Interpolate(Latitude, Longitude, UseBilinear, Undulation); }
@@ -135,7 +192,7 @@ int32_t TEGM2008FullGrid::BilinearInterpolate(double Lat, double Lon, double& N)
 int32_t TEGM2008FullGrid::BilinearAt(double Lat, double Lon, double& N) const {
   N = 0;
   if (std::isnan(Lat) || Lat < -HalfPi || Lat > HalfPi) return 1;
-  Lon = NormalizeLongitude(Lon);
+  Lon = FoldLongitude(Lon, TwoPi);
   int32_t r, c;
   if (GetGridIndex(Lat, Lon, r, c) != 0) return 1;
   // A point on the last row or column held lies on the far edge of the
@@ -181,7 +238,7 @@ int32_t TEGM2008FullGrid::SplineAt(int32_t Window, double Lat, double Lon, doubl
   N = 0;
   const int32_t s = std::min(Window, MaxWindow);
   if (std::isnan(Lat) || Lat < -HalfPi || Lat > HalfPi) return 1;
-  Lon = NormalizeLongitude(Lon);
+  Lon = FoldLongitude(Lon, TwoPi);
   if (s < 3) return BilinearAt(Lat, Lon, N);
   if (std::isnan(Lon) || s > NRows || s > NCols) return 1;
 

@@ -2,8 +2,10 @@
 // EGM2008 geoid undulations from NGA's 2.5-minute grid, held whole in memory.
 //
 // Usage: construct (loads the grid), set Latitude and Longitude (radians;
-// any longitude is brought into [0, 2 pi]) and UseBilinear, call Compute,
-// read Undulation (metres above the WGS84 ellipsoid; 0 when Compute fails).
+// any longitude is brought into [0, 2 pi]; a caller holding degrees converts
+// EngineLongitude's value, so that a huge longitude keeps its place) and
+// UseBilinear, call Compute, read Undulation (metres above the WGS84
+// ellipsoid; 0 when Compute fails).
 //   - spline (UseBilinear false): natural cubic splines through a 20 x 20
 //     window of nodes, first along each window row, then along the column of
 //     row results; the window is shifted inward where it would leave the grid.
@@ -18,8 +20,9 @@
 //
 // The constructors raise EFOpenError "Unable to open file \"<path>\"" when the
 // file cannot be opened, and Exception "Error: Egm2008GeoidGrid constructor
-// failed." when its header is inconsistent (HeaderIsConsistent) or the
-// file is too short.
+// failed: ..." naming the file and what is wrong with it when it ends early,
+// its header is inconsistent (HeaderIsConsistent), or a value is no plausible
+// undulation: not a finite number, or beyond 200 m either way.
 #include <cstdint>
 #include <string>
 
@@ -63,7 +66,11 @@ private:
   int32_t BilinearAt(double Lat, double Lon, double& N) const;
   int32_t Interpolate(double Lat, double Lon, bool Bilinear, double& N) const;
 
-  // Reads the grid file into the geometry fields and Data; 0 when read.
-  int32_t LoadGrid();
+  // Reads the grid file into the geometry fields and Data; returns what is
+  // wrong with the file, naming it, or empty text when it has been read.
+  std::string LoadGrid();
   void LoadOrFail();
+  // "byte <offset> (latitude <lat>, longitude <lon>)" of value Index of the
+  // file, in degrees.
+  std::string PlaceOfValue(std::size_t Index) const;
 };

@@ -8,15 +8,11 @@
 
 #include "core/appsettings.h"
 #include "core/errors.h"
+#include "core/utilities.h"
 
 namespace {
 
 constexpr double HalfPi = 1.5707963267948966;
-constexpr double TwoPi = 6.283185307179586;
-// Up to this many turns a longitude is normalised by stepping whole turns,
-// which is what every ordinary longitude gets; beyond it a remainder takes
-// over, so that huge magnitudes end in a bounded number of steps.
-constexpr double SteppedTurnsLimit = 64.0;
 
 const char* const GridRelativePath = "/geoids/Und_min2.5x2.5_egm2008_WGS84_TideFree_reformatted";
 
@@ -95,7 +91,7 @@ bool SpansExactly(int64_t Count, double Spacing, double Extent) {
 }  // namespace
 
 bool TEGM2008GeoidGrid::HeaderIsConsistent(int32_t NBuffer, int32_t NLat, int32_t NLon, double DLatDegrees,
-                                           double DLonDegrees, int64_t ValueBytes) {
+                                           double DLonDegrees) {
   // The bilinear cell at a pole or at 360 degrees needs one row and column
   // of margin.
   if (NBuffer < 1 || NLat < 2 || NLon < 1) return false;
@@ -106,9 +102,7 @@ bool TEGM2008GeoidGrid::HeaderIsConsistent(int32_t NBuffer, int32_t NLat, int32_
   const int64_t Rows = 2 * int64_t{NBuffer} + NLat;
   const int64_t Cols = 2 * int64_t{NBuffer} + NLon + 1;
   constexpr int64_t MaxIndex = std::numeric_limits<int32_t>::max();
-  if (Rows > MaxIndex || Cols > MaxIndex || Rows * Cols > MaxIndex) return false;
-  // A file that ends early would leave nodes undefined.
-  return ValueBytes >= 4 * Rows * Cols;
+  return Rows <= MaxIndex && Cols <= MaxIndex && Rows * Cols <= MaxIndex;
 }
 
 void TEGM2008GeoidGrid::SwapBytes(TByteArray& Buffer, uint32_t ElemSize, uint32_t ElemCount) {
@@ -132,14 +126,6 @@ void TEGM2008GeoidGrid::SwapBytes(uint8_t* Bytes, uint32_t ElemSize, uint32_t El
     uint8_t* Element = Bytes + i * ElemSize;
     for (std::size_t j = 0; j < ElemSize / 2; ++j) std::swap(Element[j], Element[ElemSize - 1 - j]);
   }
-}
-
-double TEGM2008GeoidGrid::NormalizeLongitude(double Lon) {
-  if (!std::isfinite(Lon)) return std::numeric_limits<double>::quiet_NaN();
-  if (std::fabs(Lon) > SteppedTurnsLimit * TwoPi) Lon = std::fmod(Lon, TwoPi);
-  while (Lon < 0) Lon += TwoPi;
-  while (Lon > TwoPi) Lon -= TwoPi;
-  return Lon;
 }
 
 // The place comes from spline's three formulas, regrouped by the values and
@@ -193,7 +179,7 @@ double TEGM2008GeoidGrid::spline(int32_t NPoints, double X, TDoubleArray Y, TDou
 int32_t TEGM2008GeoidGrid::GetGridIndex(double Lat, double Lon, int32_t& Row, int32_t& Col) const {
   const double top = (NRows - 1) * DLat + LatOrigin;
   if (std::isnan(Lat) || Lat < LatOrigin || Lat > top) return 1;
-  Lon = NormalizeLongitude(Lon);
+  Lon = FoldLongitude(Lon, TwoPi);
   const double Rows = (Lat + HalfPi) / DLat;
   const double Cols = Lon / DLon;
   // Rows must truncate onto a row held; the longitude must not lie east of

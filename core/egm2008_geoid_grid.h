@@ -50,11 +50,10 @@ public:
   // whole Earth, its NLat rows running from -90 to +90 degrees and its NLon
   // columns and the closing column from 0 to 360 degrees (spacings in
   // degrees, positive and finite, within a billionth of the extent), a
-  // margin of at least one row and column, every node index within 32 bits,
-  // and ValueBytes (the file's bytes after its 28-byte header) holding all
-  // NRows x NCols values. Bytes after the last value do not count.
+  // margin of at least one row and column, and every node index within 32
+  // bits.
   static bool HeaderIsConsistent(int32_t NBuffer, int32_t NLat, int32_t NLon, double DLatDegrees,
-                                 double DLonDegrees, int64_t ValueBytes);
+                                 double DLonDegrees);
 
   // Reverses in place the byte order of ElemCount elements of ElemSize bytes
   // at the start of Buffer. Raises Exception when Buffer is shorter than that.
@@ -88,9 +87,8 @@ public:
   double DLon = 0.0;       // column spacing, radians
 
 protected:
-  // Brings a longitude (radians) into [0, 2 pi], both ends possible; a value
-  // that is not finite comes back as NaN.
-  static double NormalizeLongitude(double Lon);
+  // A turn in radians: every longitude is folded into [0, TwoPi] before use.
+  static constexpr double TwoPi = 6.283185307179586;
   static void SwapBytes(uint8_t* Bytes, uint32_t ElemSize, uint32_t ElemCount);
   // Where X lies for the spline through (m, Y[m]), m from 0 to NPoints - 1:
   // the sum of W[m] Y[m] with the place's weights W is spline(NPoints, X, Y, R)

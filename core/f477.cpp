@@ -235,7 +235,8 @@ void TEGM96Undulation::ArrangeCoefficientsByGroup() {
 // independent values are computed.
 
 void TEGM96Undulation::Compute() {
-  Undulation = GeoidUndulationAt(Latitude / DegreesPerRadian, Longitude / DegreesPerRadian, FWork);
+  Undulation =
+      GeoidUndulationAt(Latitude / DegreesPerRadian, EngineLongitude(Longitude) / DegreesPerRadian, FWork);
 }
 
 double TEGM96Undulation::GeoidUndulationAt(double Lat, double Lon, TSynthesis& W) const {
@@ -501,7 +502,7 @@ void TEGM96Undulation::ComputeManyOnePoint(const double* Lat, const double* Lon,
                                            std::size_t Count) const {
   auto Work = std::make_unique<TSynthesis>();
   for (std::size_t i = 0; i < Count; ++i) {
-    N[i] = GeoidUndulationAt(Lat[i] / DegreesPerRadian, Lon[i] / DegreesPerRadian, *Work);
+    N[i] = GeoidUndulationAt(Lat[i] / DegreesPerRadian, EngineLongitude(Lon[i]) / DegreesPerRadian, *Work);
   }
 }
 
@@ -534,7 +535,7 @@ void TEGM96Undulation::ComputeManyInLanes(const double* Lat, const double* Lon, 
     for (std::size_t i = 0; i < Padded; ++i) {
       const std::size_t Point = Start + std::min(i, Here - 1);
       const double PointLat = Lat[Point] / DegreesPerRadian;
-      const double PointLon = Lon[Point] / DegreesPerRadian;
+      const double PointLon = EngineLongitude(Lon[Point]) / DegreesPerRadian;
       double LatC;
       GeocentricRadiusAndGravity(PointLat, PointLon, LatC, Gamma[i], R[i]);
       CosTheta[i] = std::cos(HalfPi - LatC);

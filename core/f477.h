@@ -18,9 +18,10 @@
 // "/geoids/corrcoef" (degree, order, C, S) and "/geoids/egm96" (degree, order,
 // C, S and their two standard deviations), read once by the constructor.
 //
-// Use: set Latitude and Longitude (degrees, used as given: neither is checked
-// nor folded), call Compute(), read Undulation (metres). One engine is a large
-// object (a few megabytes): create it on the heap.
+// Use: set Latitude and Longitude (degrees; the latitude is not checked, a
+// longitude beyond a turn is folded into 0..360 in degrees, EngineLongitude),
+// call Compute(), read Undulation (metres). One engine is a large object (a
+// few megabytes): create it on the heap.
 //
 // Errors: the constructor raises, and no engine exists, when a file is
 // missing or unreadable (EInOutError), when a degree, order or coefficient is

@@ -430,6 +430,36 @@ std::string FormatFixed(float Value, int Decimals, int Width) { return FormatFix
 
 std::string TrimBlanks(std::string_view Text) { return std::string(TrimmedView(Text)); }
 
+namespace {
+
+// Up to this many turns the turns are added or taken away one by one.
+constexpr int SteppedTurns = 64;
+
+template <typename T>
+T FoldedLongitude(T Lon, T Turn) {
+  if (!std::isfinite(Lon)) return std::numeric_limits<T>::quiet_NaN();
+  if (std::fabs(Lon) > SteppedTurns * Turn) {
+    const T Remainder = std::fmod(Lon, Turn);
+    // A whole number of turns ends where the single turns end: at Turn from
+    // above, at 0 from below.
+    if (Remainder == 0) return Lon > 0 ? Turn : T(0);
+    Lon = Remainder;
+  }
+  while (Lon < 0) Lon += Turn;
+  while (Lon > Turn) Lon -= Turn;
+  return Lon;
+}
+
+}  // namespace
+
+double FoldLongitude(double Lon, double Turn) { return FoldedLongitude(Lon, Turn); }
+
+float FoldLongitude(float Lon, float Turn) { return FoldedLongitude(Lon, Turn); }
+
+double EngineLongitude(double Degrees) {
+  return std::fabs(Degrees) > 360 ? FoldLongitude(Degrees, 360.0) : Degrees;
+}
+
 std::string ExtractSetWord(std::string_view Text, int N, std::string_view Delimiters) {
   auto isDelimiter = [&](char c) { return Delimiters.find(c) != std::string_view::npos; };
   std::size_t i = 0;

@@ -1,9 +1,10 @@
 #pragma once
-// Shared types of the core and the text facilities on which the program's
-// file formats and input parsing rest: field splitting, number conversion and
-// formatting, trimming and word extraction. The decimal separator is always
-// "."; the thousands separator comes from the user's locale and only matters
-// because number conversion rejects any text that holds it.
+// Shared types of the core, the longitude fold, and the text facilities on
+// which the program's file formats and input parsing rest: field splitting,
+// number conversion and formatting, trimming and word extraction. The
+// decimal separator is always "."; the thousands separator comes from the
+// user's locale and only matters because number conversion rejects any text
+// that holds it.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -62,6 +63,23 @@ std::string ExtractWord(const std::string& Text, int32_t N, const std::string& D
 
 // White (0xFFFFFF) or black (0) text for a $BBGGRR background colour.
 uint32_t ContrastColor(uint32_t Color);
+
+// Longitude Lon brought into [0, Turn] by whole turns (Turn 360 for degrees,
+// 2 pi for radians): a turn is added while Lon lies below 0 and taken away
+// while it lies above Turn, so Turn stays Turn, 2 Turn becomes Turn and
+// -Turn becomes 0. Beyond 64 turns either way the exact remainder
+// fmod(Lon, Turn) stands in for the turns taken away or added (they would
+// never end where a turn no longer changes the value). Not finite: NaN.
+double FoldLongitude(double Lon, double Turn);
+float FoldLongitude(float Lon, float Turn);
+
+// The longitude in degrees that a geoid engine is given: within a turn either
+// way Degrees itself, so that every ordinary longitude keeps the bits of its
+// N; beyond, folded into [0, 360] while still in degrees, where the remainder
+// is exact, so that N is that of the folded longitude. (Turned into radians
+// first, a huge longitude loses its place on the circle: the product's
+// rounding error alone spans many turns.)
+double EngineLongitude(double Degrees);
 
 // The fields of one line. Reading an index outside 0..Count()-1 raises
 // EStringListError "List index (%d) out of bounds".

@@ -5,7 +5,6 @@
 #include <QPainter>
 #include <QPen>
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 
 #include "mapview/mapview.h"
@@ -13,22 +12,12 @@
 
 namespace {
 
-// Longitude brought into 0..360 (360 stays 360) by whole turns. A longitude
-// so large that adding a turn no longer changes it is first reduced
-// exactly, or the turns would never end.
-float NormalizedLongitude(float X) {
-  if (std::fabs(X) > 1e6f) X = std::fmod(X, 360.0f);
-  while (X < 0) X += 360;
-  while (X > 360) X -= 360;
-  return X;
-}
-
 // The map pixel of a vertex, kept within a million pixels of the map: a
 // latitude far beyond the poles gives a pixel the painter could not take,
 // and one a million pixels away is off the map all the same.
 QPoint CoastPixel(float Lon, float Lat, int32_t MapWidth, int32_t MapHeight) {
   constexpr int32_t Far = 1 << 20;
-  const TIntPoint P = MapPixelOf(NormalizedLongitude(Lon), Lat, MapWidth, MapHeight);
+  const TIntPoint P = MapPixelOf(FoldLongitude(Lon, 360.0f), Lat, MapWidth, MapHeight);
   return QPoint(std::clamp(P.X, -Far, MapWidth + Far), std::clamp(P.Y, -Far, MapHeight + Far));
 }
 
@@ -50,20 +39,39 @@ void AddCoastline(std::string_view Line, std::vector<TPolygonArray>& List) {
   List.push_back(std::move(Polyline));
 }
 
+namespace {
+
+// Whether the text after the file's last line break is a line the file ends
+// inside: it holds something, and its last vertex is not three values (a
+// vertex cut short, or nothing after the last comma), which would otherwise
+// stay a vertex at (0, 0) and draw a line there.
+bool IsCutShort(std::string_view LastLine) {
+  if (TrimBlanks(LastLine).empty()) return false;
+  const TFieldList Items = SplitFieldsStrict(LastLine, ',');
+  return SplitFields(Items[Items.Count() - 1], ',').Count() != 3;
+}
+
+}  // namespace
+
 void LoadCoastlineFile(const std::string& FileName, std::vector<TPolygonArray>& List) {
+  const std::string Quoted = "\"" + FileName + "\"";
   QFile File(QString::fromStdString(FileName));
   if (!File.open(QIODevice::ReadOnly)) {
-    if (!QFileInfo::exists(File.fileName())) throw EInOutError("File not found");
-    throw EInOutError(File.errorString().toStdString());
+    if (!QFileInfo::exists(File.fileName())) throw EInOutError("File not found: file " + Quoted);
+    throw EInOutError(File.errorString().toStdString() + ": file " + Quoted);
   }
   const QByteArray Text = File.readAll();
-  if (File.error() != QFileDevice::NoError) throw EInOutError(File.errorString().toStdString());
+  if (File.error() != QFileDevice::NoError)
+    throw EInOutError(File.errorString().toStdString() + ": file " + Quoted);
   // Lines end in LF or CR LF; the text after the last break is a line too.
   std::string_view Rest(Text.constData(), static_cast<std::size_t>(Text.size()));
-  while (!Rest.empty()) {
+  for (int64_t Number = 1; !Rest.empty(); ++Number) {
     const std::size_t Break = Rest.find('\n');
     std::string_view Line = Rest.substr(0, Break);
     if (!Line.empty() && Line.back() == '\r') Line.remove_suffix(1);
+    if (Break == std::string_view::npos && IsCutShort(Line))
+      throw EInOutError("File " + Quoted + " ends inside line " + std::to_string(Number) +
+                        ": the line is cut short.");
     AddCoastline(Line, List);
     if (Break == std::string_view::npos) break;
     Rest.remove_prefix(Break + 1);

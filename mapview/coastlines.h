@@ -22,8 +22,10 @@
 void AddCoastline(std::string_view Line, std::vector<TPolygonArray>& List);
 
 // Appends every polyline of the coastline file FileName to List. Raises
-// EInOutError when the file cannot be opened or read, and the conversion
-// error of AddCoastline; the polylines of the lines before stay in List.
+// EInOutError naming the file when it cannot be opened or read, and naming
+// the file and the line when the file ends inside its last vertex (a file
+// cut short: that line is not added); and the conversion error of
+// AddCoastline. The polylines of the lines before stay in List.
 void LoadCoastlineFile(const std::string& FileName, std::vector<TPolygonArray>& List);
 
 // Black coastline pen width at view Scale (paint-box pixels per degree):

@@ -2,6 +2,8 @@
 // map (zoom band, pan drag, popup menu), the map rebuild after a zoom and the
 // mouse read-out. The arithmetic is in viewtools, the rubber shapes in
 // rubber.
+#include <optional>
+
 #include "app/main.h"
 #include "core/egm2008_full_grid.h"
 #include "mapview/rubber.h"
@@ -212,6 +214,7 @@ void TfrmMain::ShowReadOut(int32_t X, int32_t Y) {
   // Always the bilinear interpolation, whatever model the combo box shows;
   // the typed point's Compute sets the spline again.
   FEGM2008->UseBilinear = true;
-  const double N = ComputeEGM2008At(P.Y, P.X);
-  stbMain->SetPanelText(2, ReadOutText(P, N));
+  // Beyond a pole the grid has no N: the panel shows none.
+  const bool HasN = RunEGM2008At(P.Y, P.X) == 0;
+  stbMain->SetPanelText(2, ReadOutText(P, HasN ? std::optional(FEGM2008->Undulation) : std::nullopt));
 }

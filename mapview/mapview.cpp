@@ -83,8 +83,11 @@ void TfrmMain::InitView() {
   FSrcRect = {0, 0, FMapWidth, FMapHeight};
 }
 
-void TfrmMain::PlaceMarker(float Lon, float Lat) {
-  FMarkerNew = LatLonToPixel(Lon, Lat);
+void TfrmMain::PlaceMarker(double Lon, double Lat) {
+  // The map runs from 0 to 360 degrees: a west longitude typed with a minus
+  // would land left of it. Folded in double precision, where a huge
+  // longitude still has its place on the circle, then narrowed.
+  FMarkerNew = LatLonToPixel(static_cast<float>(FoldLongitude(Lon, 360.0)), static_cast<float>(Lat));
   // The paint handler must still see the previous FMarkerOld, to erase the
   // cross there, so the repaint runs before FMarkerOld moves on.
   imggeoid->repaint();

@@ -104,9 +104,9 @@ TIntPoint BandBottomRight(TIntPoint Down, TIntPoint Last) {
   return {std::max(Down.X, Last.X), std::max(Down.Y, Last.Y)};
 }
 
-QString ReadOutText(TPoint2D Position, double Undulation) {
-  const std::string Text = "X= " + FormatFixed(Position.X, 3, 0) + "\u00B0  Y= " +
-                           FormatFixed(Position.Y, 3, 0) + "\u00B0  N= " +
-                           FormatFixed(Undulation, 3, 0) + " m.";
+QString ReadOutText(TPoint2D Position, std::optional<double> Undulation) {
+  std::string Text =
+      "X= " + FormatFixed(Position.X, 3, 0) + "\u00B0  Y= " + FormatFixed(Position.Y, 3, 0) + "\u00B0";
+  if (Undulation) Text += "  N= " + FormatFixed(*Undulation, 3, 0) + " m.";
   return QString::fromStdString(Text);
 }

@@ -7,6 +7,7 @@
 // pixels unless said otherwise.
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 #include "core/utilities.h"
 #include "mapview/mapview.h"
@@ -57,5 +58,6 @@ bool DraggedFarEnough(TIntPoint Down, TIntPoint Last);
 TIntPoint BandTopLeft(TIntPoint Down, TIntPoint Last);
 TIntPoint BandBottomRight(TIntPoint Down, TIntPoint Last);
 
-// "X= <lon>°  Y= <lat>°  N= <n> m.", each number with three decimals.
-QString ReadOutText(TPoint2D Position, double Undulation);
+// "X= <lon>°  Y= <lat>°  N= <n> m.", each number with three decimals; without
+// an undulation "X= <lon>°  Y= <lat>°" alone.
+QString ReadOutText(TPoint2D Position, std::optional<double> Undulation);

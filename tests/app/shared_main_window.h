@@ -15,3 +15,12 @@ inline TfrmMain& SharedMainWindow() {
   }();
   return *Window;
 }
+
+// Whether the marker's purple cross is drawn on the map at (Lon, Lat), a
+// longitude within 0..360: its centre and its eastern arm, 100 pixels out
+// (the arm is 258 pixels long in the whole-world view).
+inline bool CrossDrawnAt(TfrmMain& W, float Lon, float Lat) {
+  const QRgb Purple = qRgb(128, 0, 128);
+  const TIntPoint P = W.LatLonToPixel(Lon, Lat);
+  return W.FMapBitmap->pixel(P.X, P.Y) == Purple && W.FMapBitmap->pixel(P.X + 100, P.Y) == Purple;
+}

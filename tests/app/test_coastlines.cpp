@@ -5,6 +5,8 @@
 
 #include <QImage>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "core/errors.h"
 #include "mapview/coastlines.h"
@@ -87,9 +89,59 @@ TEST(LoadCoastlineFile, KeepsTheLinesBeforeABadNumberAndReportsAMissingFile) {
     LoadCoastlineFile((Folder.Path() / "missing.csv").string(), None);
     ADD_FAILURE() << "a missing file was read";
   } catch (const EInOutError& E) {
-    EXPECT_EQ(E.Message(), "File not found");
+    EXPECT_EQ(E.Message(), "File not found: file \"" + (Folder.Path() / "missing.csv").string() + "\"");
   }
   EXPECT_TRUE(None.empty());
+}
+
+// A file that ends inside a vertex of its last line (or just after a comma)
+// is cut short: that line would draw a line to (0, 0). It is reported with
+// the file and the line, and never added; a last line that is whole needs no
+// line break.
+TEST(LoadCoastlineFile, AFileEndingInsideItsLastLineIsCutShort) {
+  TTempFolder Folder("coastlines");
+  const std::string Name = (Folder.Path() / "wm.csv").string();
+  const std::string Cut = "File \"" + Name + "\" ends inside line 2: the line is cut short.";
+  const struct {
+    const char* Text;
+    std::size_t Polylines;  // read before the end or the error
+    std::string Error;      // empty: none
+  } Cases[] = {
+      {"1 2 0,3 4 0\n5 6 0,7 8", 1, Cut},
+      {"1 2 0,3 4 0\r\n5 6 0,7 ", 1, Cut},
+      {"1 2 0,3 4 0\n5 6 0,7 8 0,", 1, Cut},
+      {"1 2 0,3 4 0\n5", 1, Cut},
+      {"1 2 0,3 4 0\n5 6 0,7 8 0", 2, ""},
+      {"1 2 0,3 4 0\n5 6 0,7 8 0\n", 2, ""},
+      {"1 2 0,3 4 0\n \t", 1, ""},
+      {"1 2 0,3 4 0\n5 6 0,7 8\n", 2, ""},  // a whole line: its two-value vertex stays (0, 0)
+  };
+  for (const auto& C : Cases) {
+    std::ofstream(Name, std::ios::binary | std::ios::trunc) << C.Text;
+    std::vector<TPolygonArray> List;
+    std::string Error;
+    try {
+      LoadCoastlineFile(Name, List);
+    } catch (const EInOutError& E) {
+      Error = E.Message();
+    }
+    EXPECT_EQ(Error, C.Error) << testing::PrintToString(C.Text);
+    EXPECT_EQ(List.size(), C.Polylines) << testing::PrintToString(C.Text);
+  }
+
+  // The real world map cut inside the latitude of its last vertex.
+  std::ifstream Real(ONDAVIS_DATA_DIR "resources/wm.csv", std::ios::binary);
+  std::string Text((std::istreambuf_iterator<char>(Real)), std::istreambuf_iterator<char>());
+  ASSERT_TRUE(Text.ends_with(" 37.9809 0\n"));
+  std::ofstream(Name, std::ios::binary | std::ios::trunc) << Text.substr(0, Text.size() - 5);
+  std::vector<TPolygonArray> List;
+  try {
+    LoadCoastlineFile(Name, List);
+    ADD_FAILURE() << "the cut file was read";
+  } catch (const EInOutError& E) {
+    EXPECT_EQ(E.Message(), "File \"" + Name + "\" ends inside line 1432: the line is cut short.");
+  }
+  EXPECT_EQ(List.size(), 1431u);
 }
 
 TEST(LoadCoastlineFile, ReadsTheRealWorldMap) {

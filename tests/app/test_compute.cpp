@@ -314,6 +314,106 @@ TEST_F(ComputeTest, LatitudesToThePolesAndAnyLongitudeAreComputed) {
   }
 }
 
+// ---- West longitudes and longitudes beyond a turn ---------------------------
+
+// The map runs from 0 to 360 degrees east: a west longitude typed with a
+// minus is marked at its place east, and the old cross is erased.
+TEST_F(ComputeTest, AWestLongitudeTypedWithAMinusIsMarked) {
+  W.InitView();
+  for (int Model : {0, 1}) {
+    W.cmbGeoidModel->setCurrentIndex(Model);
+    Enter("10", "20");
+    Compute();
+    const TIntPoint Old = W.FMarkerNew;
+    Enter("40", "-100");
+    Compute();
+    EXPECT_EQ(Text(W.txtVardel), FormatFixed(N(Model, 40, -100), 4, 8)) << Model;
+    EXPECT_EQ(W.FMarkerNew, W.LatLonToPixel(260, 40)) << Model;
+    EXPECT_TRUE(CrossDrawnAt(W, 260, 40)) << Model;
+    EXPECT_EQ(W.FMapBitmap->pixel(Old.X, Old.Y), W.FBackBitmap->pixel(Old.X, Old.Y)) << Model;
+    EXPECT_TRUE(Messages.isEmpty() && Errors.isEmpty());
+  }
+}
+
+TEST_F(ComputeTest, NextAndPreviousMarkWestAndHugeLongitudes) {
+  W.InitView();
+  W.FHasResult = true;
+  W.FLines = PointListOf(doNE, {"10,20", "40,-100", "-33.5,99999999999999999999", "5,-1e20"});
+  W.FGrid->FillFromList(W.FLines);
+  W.cmdNext->setEnabled(true);
+  W.cmdPrev->setEnabled(true);
+  // 10^20 degrees is 280 degrees east, -10^20 degrees 80 degrees east.
+  const struct {
+    QToolButton* TfrmMain::*Button;
+    float Lon, Lat;
+  } Steps[] = {{&TfrmMain::cmdNext, 260, 40}, {&TfrmMain::cmdNext, 280, -33.5f}, {&TfrmMain::cmdNext, 80, 5},
+               {&TfrmMain::cmdPrev, 280, -33.5f}};
+  for (const auto& Step : Steps) {
+    QTest::mouseClick(W.*Step.Button, Qt::LeftButton);
+    EXPECT_EQ(W.FMarkerNew, W.LatLonToPixel(Step.Lon, Step.Lat)) << Step.Lon;
+    EXPECT_TRUE(CrossDrawnAt(W, Step.Lon, Step.Lat)) << Step.Lon;
+  }
+  EXPECT_TRUE(Errors.isEmpty());
+}
+
+// Typed or imported, a longitude of any size gives the N of its longitude
+// folded into 0..360 (10^20 degrees is 280 degrees east), and its mark there.
+TEST_F(ComputeTest, AHugeLongitudeGivesTheNOfItsFoldedLongitude) {
+  W.InitView();
+  W.FLines = PointListOf(doNEZ, {"40,99999999999999999999,100", "-33.5,-1e20,0"});
+  W.FDataOrder = doNEZ;
+  W.FGrid->DataOrder = doNEZ;
+  W.FPointsLoaded = 1;
+  for (int Model : {0, 1}) {
+    W.cmbGeoidModel->setCurrentIndex(Model);
+    Enter("40", "99999999999999999999");
+    Compute();
+    const double Typed = N(Model, 40, 280), Imported = N(Model, -33.5, 80);
+    EXPECT_EQ(W.FMarkerNew, W.LatLonToPixel(280, 40)) << Model;
+    EXPECT_TRUE(CrossDrawnAt(W, 280, 40)) << Model;
+    EXPECT_EQ(LinesOf(W.FLines),
+              (std::vector<std::string>{"40,99999999999999999999,100," + FormatFixed(Typed, 4, 8) + "," +
+                                            FormatFixed(100 - Typed, 3, 8),
+                                        "-33.5,-1e20,0," + FormatFixed(Imported, 4, 8) + "," +
+                                            FormatFixed(0 - Imported, 3, 8)}))
+        << Model;
+    // The batch shows the first point: its N as the line holds it.
+    EXPECT_EQ(Text(W.txtVardel), TrimBlanks(FormatFixed(Typed, 4, 8))) << Model;
+    EXPECT_TRUE(Messages.isEmpty() && Errors.isEmpty());
+  }
+}
+
+// Within a turn either way a longitude gives the bits of N that it always
+// gave, in both models and by both EGM2008 interpolations: the point files
+// saved stay byte for byte the same.
+TEST_F(ComputeTest, LongitudesWithinATurnKeepTheBitsOfTheirN) {
+  const struct {
+    double Lat, Lon, EGM96, Spline, Bilinear;
+  } Cases[] = {
+      {37, -360, 0x1.71e155676ba5ep+5, 0x1.746c1fffffffep+5, 0x1.746c2p+5},
+      {-33.8688, -359.9999, 0x1.256a28abc260bp+4, 0x1.2a5284e8c73bp+4, 0x1.2a5290bd98fcep+4},
+      {61.25, -270.125, -0x1.d96819f31dddp+4, -0x1.d4f2fe0000005p+4, -0x1.d4f2fe0000004p+4},
+      {37, -180, -0x1.815696a22b5afp+3, -0x1.820191ffffffbp+3, -0x1.820191ffffffep+3},
+      {-33.8688, -100, -0x1.82460547f92a7p+2, -0x1.7ec87e2ecbc97p+2, -0x1.7ecaf45d63886p+2},
+      {61.25, -0.0001, 0x1.8f86bc578586dp+5, 0x1.8efee8d36345fp+5, 0x1.8efee40624ddp+5},
+      {37, 0, 0x1.71e155676ba59p+5, 0x1.746c1fffffffep+5, 0x1.746c2p+5},
+      {-33.8688, 0.0001, 0x1.256a28abc2606p+4, 0x1.2a5284e8c73b3p+4, 0x1.2a5290bd98fd3p+4},
+      {61.25, 100.5, -0x1.03fd585101e7fp+5, -0x1.019754p+5, -0x1.019754p+5},
+      {37, 180, -0x1.815696a22b5b6p+3, -0x1.820191ffffffbp+3, -0x1.820191ffffffep+3},
+      {-33.8688, 259.875, -0x1.84bd86a30871ep+2, -0x1.80e25bb3893bp+2, -0x1.80eabbc6a7efap+2},
+      {61.25, 359.9999, 0x1.8f86bc5785868p+5, 0x1.8efee8d36345fp+5, 0x1.8efee40624ddp+5},
+      {37, 360, 0x1.71e155676ba5cp+5, 0x1.746c1fffffffep+5, 0x1.746c2p+5},
+  };
+  for (const auto& C : Cases) {
+    EXPECT_EQ(W.ComputeEGM96At(C.Lat, C.Lon), C.EGM96) << C.Lat << " " << C.Lon;
+    W.FEGM2008->UseBilinear = false;
+    EXPECT_EQ(W.ComputeEGM2008At(C.Lat, C.Lon), C.Spline) << C.Lat << " " << C.Lon;
+    W.FEGM2008->UseBilinear = true;
+    EXPECT_EQ(W.ComputeEGM2008At(C.Lat, C.Lon), C.Bilinear) << C.Lat << " " << C.Lon;
+  }
+  W.FEGM2008->UseBilinear = false;
+}
+
 // ---- Entering the texts -----------------------------------------------------
 
 TEST_F(ComputeTest, KeyFiltersOfTheEdits) {

@@ -219,6 +219,38 @@ TEST(MainWindow, MissingGridFileLetsTheProgramGoOnWithEGM96) {
   EXPECT_FALSE(W.isVisible());
 }
 
+// A grid file of the right size with a damaged value would show and save a
+// 31-digit N: it is refused at start-up with an error that names the file and
+// the value, and the program goes on with EGM96 as without the file.
+TEST(MainWindow, AGridFileWithADamagedValueLetsTheProgramGoOnWithEGM96) {
+  TDataFolder Data({QStringLiteral("geoids/egm96"), QStringLiteral("geoids/corrcoef")});
+  ASSERT_TRUE(QFile::copy(DataDir + GridFile, Data.Path(GridFile)));
+  // The node at 40 N, 100 W (260 E): rows from the north, 24 a degree, and
+  // 9 rows and columns of margin.
+  const qint64 Byte = 28 + 4 * ((4338 - (9 + qint64{130} * 24)) * 8659 + 9 + 260 * 24);
+  {
+    QFile Copy(Data.Path(GridFile));
+    ASSERT_TRUE(Copy.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(Copy.seek(Byte));
+    ASSERT_EQ(Copy.write(QByteArray::fromHex("7149f2ca")), 4);  // 1e30, big-endian
+  }
+  TDialogLog Log;
+  TfrmMain W;
+  const QString Path = QString::fromStdString(Configurations->ResourcesPath) + QLatin1Char('/') + GridFile;
+  const QString Error = QStringLiteral(
+      "Error: Egm2008GeoidGrid constructor failed: file \"%1\" holds 1e+30 at byte %2 (latitude 40.0000, "
+      "longitude 260.0000), which is no undulation: every value must be a finite number of metres from -200 "
+      "to 200.");
+  EXPECT_EQ(Log.Errors, QStringList{Error.arg(Path).arg(Byte)});
+  EXPECT_EQ(W.FEGM2008, nullptr);
+  EXPECT_FALSE(W.MapAvailable());
+  EXPECT_EQ(W.cmbGeoidModel->currentIndex(), 0);
+  W.txtLat->setText(QStringLiteral("40"));
+  W.txtLong->setText(QStringLiteral("-100"));
+  QTest::mouseClick(W.cmdCompute, Qt::LeftButton);
+  EXPECT_EQ(W.txtVardel->text(), QString::fromStdString(FormatFixed(W.ComputeEGM96At(40, -100), 4, 8)));
+}
+
 TEST(MainWindowDeathTest, AbortOnAMissingGridFileEndsTheProgram) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(

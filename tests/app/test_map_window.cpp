@@ -117,11 +117,15 @@ TEST(MapBuild, AFailingCoastlineFileLeavesTheColourMapAndLegend) {
   const std::string Saved = Configurations->ResourcesPath;
   const struct {
     const char* Content;  // null: no file
-    QString Error;
-  } Cases[] = {{nullptr, QStringLiteral("File not found")},
-               {"1 2 0,3 4 0\n5 x 0,6 7 0\n", QStringLiteral("\"x\" is an invalid float")}};
+    QString Error;        // %1: the file
+  } Cases[] = {{nullptr, QStringLiteral("File not found: file \"%1\"")},
+               {"1 2 0,3 4 0\n5 x 0,6 7 0\n", QStringLiteral("\"x\" is an invalid float")},
+               // Cut short inside its last vertex: no line to (0, 0).
+               {"1 2 0,3 4 0\n5 6 0,6 7",
+                QStringLiteral("File \"%1\" ends inside line 2: the line is cut short.")}};
   for (const auto& C : Cases) {
     QTemporaryDir Dir;
+    const QString CoastlineFile = Dir.path() + QStringLiteral("//resources/wm.csv");
     QDir(Dir.path()).mkpath(QStringLiteral("resources"));
     if (C.Content) {
       QFile File(Dir.path() + QStringLiteral("/resources/wm.csv"));
@@ -139,7 +143,8 @@ TEST(MapBuild, AFailingCoastlineFileLeavesTheColourMapAndLegend) {
     W.FCoastlines.clear();
     W.FormShow(&W);
     Configurations->ResourcesPath = Saved;
-    EXPECT_EQ(Errors, QStringList{C.Error});
+    const bool Named = C.Error.contains(QStringLiteral("%1"));
+    EXPECT_EQ(Errors, QStringList{Named ? C.Error.arg(CoastlineFile) : C.Error});
     // The splash is gone, the map is the colour image without coastlines,
     // clean copy and legend are there, and the map still paints.
     EXPECT_EQ(frmSplash, nullptr);

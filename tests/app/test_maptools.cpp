@@ -349,15 +349,25 @@ TEST(MapTools, ReadOutShowsTheBilinearUndulationUnderThePointer) {
             QString::fromStdString("X= 100.500\u00B0  Y= -7.250\u00B0  N= " + FormatFixed(Node, 3, 0) + " m."));
   EXPECT_TRUE(Grid.UseBilinear);
   // A longitude past 360 is shown as it is, with the undulation of the same
-  // meridian; beyond the pole the undulation is 0.
+  // meridian, also where the view's longitudes are huge: 2^70 degrees, where
+  // half a degree is lost, is 304 degrees east.
   W.FView.MinX += 360;
   QTest::mouseMove(W.imggeoid, {2, 2});
   QTest::mouseMove(W.imggeoid, {2, 1});
   EXPECT_EQ(W.stbMain->PanelText(2),
             QString::fromStdString("X= 460.500\u00B0  Y= -7.250\u00B0  N= " + FormatFixed(Node, 3, 0) + " m."));
+  const TView Shown = W.FView;
+  W.FView.MinX = 0x1p70;
+  QTest::mouseMove(W.imggeoid, {2, 2});
+  QTest::mouseMove(W.imggeoid, {2, 1});
+  const double Far = Grid.UndulationAt(-7.25 * M_PI / 180, 304 * M_PI / 180, true);
+  EXPECT_EQ(W.stbMain->PanelText(2).toStdString(),
+            "X= " + FormatFixed(0x1p70f, 3, 0) + "\u00B0  Y= -7.250\u00B0  N= " + FormatFixed(Far, 3, 0) + " m.");
+  // Beyond the pole the grid has no undulation, and the panel shows none.
+  W.FView = Shown;
   W.FView.MaxY = 100;
   QTest::mouseMove(W.imggeoid, {2, 0});
-  EXPECT_EQ(W.stbMain->PanelText(2), QStringLiteral("X= 460.500\u00B0  Y= 100.000\u00B0  N= 0.000 m."));
+  EXPECT_EQ(W.stbMain->PanelText(2), QStringLiteral("X= 460.500\u00B0  Y= 100.000\u00B0"));
 
   // The typed point's Compute goes back to the spline.
   W.cmbGeoidModel->setCurrentIndex(1);

@@ -557,6 +557,22 @@ TEST_F(PointFileCommands, TakesOnlyPointsThatComputeAccepts) {
   EXPECT_TRUE(Errors.isEmpty()) << Errors.join("\n").toStdString();
 }
 
+// Imported west longitudes and longitudes beyond a turn are marked at their
+// place east of Greenwich, and Compute gives each the N of that place.
+TEST_F(PointFileCommands, ImportedWestAndHugeLongitudesAreMarkedAndComputed) {
+  W.InitView();
+  Import(File("points.txt", "40 -100\n-33.5 99999999999999999999\n"), 0);
+  ASSERT_TRUE(W.FFileValid);
+  EXPECT_TRUE(CrossDrawnAt(W, 260, 40));
+  QTest::mouseClick(W.cmdCompute, Qt::LeftButton);
+  EXPECT_EQ(LinesOf(W.FLines), (TPointLines{"40,-100," + FormatFixed(W.ComputeEGM2008At(40, -100), 4, 8),
+                                            "-33.5,99999999999999999999," +
+                                                FormatFixed(W.ComputeEGM2008At(-33.5, 280), 4, 8)}));
+  QTest::mouseClick(W.cmdNext, Qt::LeftButton);
+  EXPECT_TRUE(CrossDrawnAt(W, 280, -33.5f));
+  EXPECT_TRUE(Errors.isEmpty()) << Errors.join("\n").toStdString();
+}
+
 // A point id of a megabyte: the grid draws only its start, the saved file
 // holds it whole.
 TEST_F(PointFileCommands, AVeryLongIdIsSavedWhole) {

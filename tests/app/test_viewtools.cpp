@@ -134,7 +134,10 @@ TEST(DraggedFarEnough, NeedsMoreThanTwoPixelsBothWays) {
 TEST(ReadOutText, ThreeDecimalsWithDegreeSigns) {
   EXPECT_EQ(ReadOutText(Point2D(100.5f, -7.25f), 12.3456),
             QStringLiteral("X= 100.500\u00B0  Y= -7.250\u00B0  N= 12.346 m."));
-  EXPECT_EQ(ReadOutText(Point2D(-0.5f, 95.0f), 0.0), QStringLiteral("X= -0.500\u00B0  Y= 95.000\u00B0  N= 0.000 m."));
+  EXPECT_EQ(ReadOutText(Point2D(-0.5f, 45.0f), 0.0),
+            QStringLiteral("X= -0.500\u00B0  Y= 45.000\u00B0  N= 0.000 m."));
+  // Where the grid has no undulation, the position alone.
+  EXPECT_EQ(ReadOutText(Point2D(-0.5f, 95.0f), std::nullopt), QStringLiteral("X= -0.500\u00B0  Y= 95.000\u00B0"));
 }
 
 // ---- Rubber shapes ----------------------------------------------------------

@@ -59,10 +59,12 @@ std::vector<uint8_t> GridBytes(const THeader& H, const std::function<float(int, 
   return Bytes;
 }
 
-// Linear in row and column, exact in 32 bits: a natural spline through such
-// nodes is the straight line, so an interpolated value tells exactly which
-// fractional row and column were used.
-float Plane(int r, int c) { return static_cast<float>(100 * r + c); }
+// Linear in row and column, exact in 32 bits and, as every undulation,
+// within 200 m: a natural spline through such nodes is the straight line, so
+// an interpolated value tells exactly which fractional row u and column v
+// were used, PlaneAt(u, v).
+constexpr double PlaneAt(double u, double v) { return (100 * u + v) / 32; }
+float Plane(int r, int c) { return static_cast<float>(PlaneAt(r, c)); }
 
 class Egm2008Fixture : public ::testing::Test {
 protected:
@@ -121,56 +123,108 @@ TEST_F(Egm2008Fixture, MissingFileRaisesTheOpenErrorWithTheFullPath) {
   }
 }
 
+// Each refusal names the file and says what is wrong with it.
 TEST_F(Egm2008Fixture, ImplausibleOrShortFilesAreRefused) {
   const std::vector<uint8_t> Good = GridBytes(Small, Plane);
+  const std::string Header = "does not describe a grid of the whole Earth.";
+  const std::string Short = "ends before its last value.";
   struct TCase {
     const char* Name;
     std::vector<uint8_t> Bytes;
+    std::string Fault;  // how the message ends
   };
   const double Inf = std::numeric_limits<double>::infinity();
   const int32_t MaxInt = std::numeric_limits<int32_t>::max();
   const std::vector<TCase> Cases = {
-      {"empty file", {}},
-      {"header cut short", std::vector<uint8_t>(Good.begin(), Good.begin() + 20)},
-      {"last value cut short", std::vector<uint8_t>(Good.begin(), Good.end() - 1)},
-      {"header only", HeaderBytes(Small)},
-      {"no margin for the bilinear cell", GridBytes({0, 3, 4, 90.0, 90.0}, Plane)},
-      {"negative margin", GridBytes({-1, 3, 4, 90.0, 90.0}, Plane)},
-      {"no rows", GridBytes({2, 0, 4, 90.0, 90.0}, Plane)},
-      {"one row", GridBytes({2, 1, 4, 180.0, 90.0}, Plane)},
-      {"negative columns", HeaderBytes({2, 3, -4, 90.0, 90.0})},
-      {"zero row spacing", GridBytes({2, 3, 4, 0.0, 90.0}, Plane)},
-      {"negative column spacing", GridBytes({2, 3, 4, 90.0, -90.0}, Plane)},
-      {"spacing not a number", GridBytes({2, 3, 4, NaN, 90.0}, Plane)},
-      {"infinite spacing", GridBytes({2, 3, 4, 90.0, Inf}, Plane)},
+      {"empty file", {}, "ends inside its header."},
+      {"header cut short", std::vector<uint8_t>(Good.begin(), Good.begin() + 20), "ends inside its header."},
+      {"last value cut short", std::vector<uint8_t>(Good.begin(), Good.end() - 1), Short},
+      {"header only", HeaderBytes(Small), Short},
+      {"no margin for the bilinear cell", GridBytes({0, 3, 4, 90.0, 90.0}, Plane),
+       "(NBuffer 0, NLat 3, NLon 4, spacings 90 and 90 degrees) " + Header},
+      {"negative margin", GridBytes({-1, 3, 4, 90.0, 90.0}, Plane), Header},
+      {"no rows", GridBytes({2, 0, 4, 90.0, 90.0}, Plane), Header},
+      {"one row", GridBytes({2, 1, 4, 180.0, 90.0}, Plane), Header},
+      {"negative columns", HeaderBytes({2, 3, -4, 90.0, 90.0}), Header},
+      {"zero row spacing", GridBytes({2, 3, 4, 0.0, 90.0}, Plane), Header},
+      {"negative column spacing", GridBytes({2, 3, 4, 90.0, -90.0}, Plane), Header},
+      {"spacing not a number", GridBytes({2, 3, 4, NaN, 90.0}, Plane),
+       "spacings nan and 90 degrees) " + Header},
+      {"infinite spacing", GridBytes({2, 3, 4, 90.0, Inf}, Plane), Header},
       // Counts and spacings that do not span the world, with a file of the
       // size the header asks for.
-      {"row spacing doubled", GridBytes({2, 3, 4, 180.0, 90.0}, Plane)},
-      {"column spacing halved", GridBytes({2, 3, 4, 90.0, 45.0}, Plane)},
-      {"rows beyond the poles", GridBytes({2, 5, 4, 90.0, 90.0}, Plane)},
-      {"a column short of the turn", GridBytes({2, 3, 3, 90.0, 90.0}, Plane)},
-      {"spacing off by a millionth", GridBytes({2, 3, 4, 90.0 * (1 + 1e-6), 90.0}, Plane)},
+      {"row spacing doubled", GridBytes({2, 3, 4, 180.0, 90.0}, Plane), Header},
+      {"column spacing halved", GridBytes({2, 3, 4, 90.0, 45.0}, Plane), Header},
+      {"rows beyond the poles", GridBytes({2, 5, 4, 90.0, 90.0}, Plane), Header},
+      {"a column short of the turn", GridBytes({2, 3, 3, 90.0, 90.0}, Plane), Header},
+      {"spacing off by a millionth", GridBytes({2, 3, 4, 90.0 * (1 + 1e-6), 90.0}, Plane), Header},
       {"too few rows for the spacing, in a longer file", [&] {
          std::vector<uint8_t> Bytes = Good;
          const std::vector<uint8_t> Header = HeaderBytes({2, 2, 4, 90.0, 90.0});
          std::copy(Header.begin(), Header.end(), Bytes.begin());
          return Bytes;
-       }()},
-      {"row count overflows", HeaderBytes({2, MaxInt, 4, 180.0 / (MaxInt - 1), 90.0})},
-      {"node count overflows 32-bit indices", HeaderBytes({1, 50000, 50000, 180.0 / 49999, 360.0 / 50000})},
+       }(), Header},
+      {"row count overflows", HeaderBytes({2, MaxInt, 4, 180.0 / (MaxInt - 1), 90.0}), Header},
+      {"node count overflows 32-bit indices",
+       HeaderBytes({1, 50000, 50000, 180.0 / 49999, 360.0 / 50000}), Header},
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
+    const std::string Path = Write(Case.Bytes);
     try {
-      TEGM2008FullGrid Grid(Write(Case.Bytes));
+      TEGM2008FullGrid Grid(Path);
       ADD_FAILURE() << "loaded";
     } catch (const EFOpenError&) {
       ADD_FAILURE() << "open error";
     } catch (const Exception& E) {
       EXPECT_STREQ(E.ClassName(), "Exception");
-      EXPECT_EQ(E.Message(), "Error: Egm2008GeoidGrid constructor failed.");
+      EXPECT_TRUE(E.Message().starts_with("Error: Egm2008GeoidGrid constructor failed: ")) << E.Message();
+      EXPECT_NE(E.Message().find("file \"" + Path + "\""), std::string::npos) << E.Message();
+      EXPECT_TRUE(E.Message().ends_with(Case.Fault)) << E.Message();
     }
   }
+}
+
+// A value that is no undulation (not a finite number, or beyond 200 m either
+// way) would be shown and saved as N: the file is refused, the message
+// pointing at the value. Values of exactly 200 m either way are taken.
+TEST_F(Egm2008Fixture, ImplausibleValuesAreRefused) {
+  const float Inf = std::numeric_limits<float>::infinity();
+  // Value Index of the 7 x 9 file (rows from the north at 270, 180, ..., -270
+  // degrees; columns from -180 degrees by 90) damaged to Value.
+  const struct {
+    std::size_t Index;
+    float Value;
+    const char* Place;
+  } Cases[] = {
+      {0, std::numeric_limits<float>::quiet_NaN(), "nan at byte 28 (latitude 270.0000, longitude -180.0000)"},
+      {10, 1e30f, "1e+30 at byte 68 (latitude 180.0000, longitude -90.0000)"},
+      {20, 200.5f, "200.5 at byte 108 (latitude 90.0000, longitude 0.0000)"},
+      {31, Inf, "inf at byte 152 (latitude 0.0000, longitude 180.0000)"},
+      {40, -200.001f, "-200.001 at byte 188 (latitude -90.0000, longitude 180.0000)"},
+      {62, -Inf, "-inf at byte 276 (latitude -270.0000, longitude 540.0000)"},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Place);
+    std::vector<uint8_t> Bytes = GridBytes(Small, Plane);
+    std::vector<uint8_t> Damage;
+    PutBigEndian(Damage, std::bit_cast<uint32_t>(Case.Value), 4);
+    std::copy(Damage.begin(), Damage.end(), Bytes.begin() + 28 + 4 * Case.Index);
+    const std::string Path = Write(Bytes);
+    try {
+      TEGM2008FullGrid Grid(Path);
+      ADD_FAILURE() << "loaded";
+    } catch (const Exception& E) {
+      EXPECT_EQ(E.Message(), "Error: Egm2008GeoidGrid constructor failed: file \"" + Path + "\" holds " +
+                                 Case.Place +
+                                 ", which is no undulation: every value must be a finite number of metres "
+                                 "from -200 to 200.");
+    }
+  }
+  const auto AtTheBounds = [](int r, int c) { return r == 3 ? (c < 4 ? 200.0f : -200.0f) : Plane(r, c); };
+  TEGM2008FullGrid Bounds(Write(GridBytes(Small, AtTheBounds)));
+  EXPECT_EQ(Bounds.Node(3, 0), 200);
+  EXPECT_EQ(Bounds.Node(3, 8), -200);
 }
 
 TEST_F(Egm2008Fixture, DefaultConstructorReadsBelowTheDataFolder) {
@@ -288,7 +342,7 @@ protected:
     return {Status, FGrid->Undulation};
   }
   static double Expected(double LatDegrees, double LonDegrees) {
-    return 100 * ((LatDegrees + 90) / 10 + 9) + (LonDegrees / 10 + 9);
+    return PlaneAt((LatDegrees + 90) / 10 + 9, LonDegrees / 10 + 9);
   }
   std::unique_ptr<TEGM2008FullGrid> FGrid;
 };
@@ -300,10 +354,10 @@ TEST_F(Egm2008Global, BothMethodsFindTheRightRowAndColumn) {
   const TCase Cases[] = {
       {0, 0, Expected(0, 0)},
       {37.5, 241.25, Expected(37.5, 241.25)},
-      {90, 0, 2709},             // north pole: the window's top rows are shifted in
-      {-90, 0, 909},             // south pole
-      {90, 360, 2745},           // closing column, not column NBuffer
-      {-90, 360, 945},
+      {90, 0, PlaneAt(27, 9)},    // north pole: the window's top rows are shifted in
+      {-90, 0, PlaneAt(9, 9)},    // south pole
+      {90, 360, PlaneAt(27, 45)},  // closing column, not column NBuffer
+      {-90, 360, PlaneAt(9, 45)},
       {-90, 359.99, Expected(-90, 359.99)},
       {45, -90, Expected(45, 270)},   // west longitudes come round
       {45, 720, Expected(45, 360)},   // 4 pi becomes 2 pi
@@ -412,13 +466,13 @@ TEST_F(Egm2008Fixture, NoIndexLeavesASmallGrid) {
   const double Beyond = Top + Deg;
   const double Pole = 90 * Deg;
   const TCase Cases[] = {
-      {Pole, 0, 0, 0, 402},
-      {-45 * Deg, 45 * Deg, 0, 0, 100 * 2.5 + 2.5},
+      {Pole, 0, 0, 0, PlaneAt(4, 2)},
+      {-45 * Deg, 45 * Deg, 0, 0, PlaneAt(2.5, 2.5)},
       {Pole + 1e-9, 30 * Deg, 0, 1, 0},    // beyond the poles, though rows are held there
       {-Pole - 1e-9, 30 * Deg, 0, 1, 0},
-      {-Pole, 0, 5, 0, 202},
-      {Pole, 360 * Deg, 5, 0, 406},        // the window's last column is the last held
-      {-45 * Deg, 45 * Deg, 4, 0, 100 * 2.5 + 2.5},
+      {-Pole, 0, 5, 0, PlaneAt(2, 2)},
+      {Pole, 360 * Deg, 5, 0, PlaneAt(4, 6)},  // the window's last column is the last held
+      {-45 * Deg, 45 * Deg, 4, 0, PlaneAt(2.5, 2.5)},
       {-45 * Deg, 45 * Deg, 20, 1, 0},     // a 20 x 20 window does not fit 7 x 9 nodes
       {Pole + 1e-9, 30 * Deg, 5, 1, 0},
   };

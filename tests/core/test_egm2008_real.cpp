@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <string>
 #include <thread>
@@ -171,27 +172,47 @@ TEST_F(Egm2008RealGrid, UndulationAtMatchesComputeFromSeveralThreads) {
   }
 }
 
-// A copy of the real file with one header field damaged, the file's size
-// unchanged: each is refused instead of giving wrong numbers everywhere.
-TEST(Egm2008RealFile, ADamagedHeaderIsRefused) {
+// A copy of the real file with one header field or one value damaged, the
+// file's size unchanged: each is refused, the message naming the file and
+// what is wrong, instead of giving wrong numbers (a NaN, a 31-digit N).
+TEST(Egm2008RealFile, ADamagedCopyIsRefusedNamingIt) {
   TTempFolder Folder("ondavis-egm2008-real");
   const std::filesystem::path Copy = Folder.Path() / "grid";
-  std::filesystem::copy_file(RealGridFile, Copy);
   const auto BigEndian = [](uint64_t Value, int Width) {
     std::string Bytes;
     for (int i = Width - 1; i >= 0; --i) Bytes += static_cast<char>(Value >> (8 * i));
     return Bytes;
   };
+  const auto Float = [&](float Value) { return BigEndian(std::bit_cast<uint32_t>(Value), 4); };
+  // Byte of the value of the node at (Lat, Lon) degrees: rows from the north,
+  // 24 nodes a degree, 9 rows and columns of margin.
+  const auto ByteOfNode = [](int Lat, int Lon) {
+    const int64_t FromNorth = 4338 - (9 + (Lat + 90) * 24), Column = 9 + Lon * 24;
+    return static_cast<int>(28 + 4 * (FromNorth * 8659 + Column));
+  };
+  const std::string Header = "does not describe a grid of the whole Earth.";
+  const std::string Value =
+      ", which is no undulation: every value must be a finite number of metres from -200 to 200.";
   const struct {
     const char* Name;
     int Offset;
     std::string Bytes;
+    std::string Fault;  // how the message ends
   } Cases[] = {
-      {"DLat doubled", 12, BigEndian(std::bit_cast<uint64_t>(5.0 / 60), 8)},
-      {"DLon doubled", 20, BigEndian(std::bit_cast<uint64_t>(5.0 / 60), 8)},
-      {"NLat 2000", 4, BigEndian(2000, 4)},
-      {"NLon 4320", 8, BigEndian(4320, 4)},
-      {"NBuffer 10", 0, BigEndian(10, 4)},  // the file is then too short
+      {"DLat doubled", 12, BigEndian(std::bit_cast<uint64_t>(5.0 / 60), 8),
+       "(NBuffer 9, NLat 4321, NLon 8640, spacings 0.08333333333333333 and 0.041666666666666664 degrees) " +
+           Header},
+      {"DLon doubled", 20, BigEndian(std::bit_cast<uint64_t>(5.0 / 60), 8), Header},
+      {"NLat 2000", 4, BigEndian(2000, 4), Header},
+      {"NLon 4320", 8, BigEndian(4320, 4), Header},
+      {"NBuffer 10", 0, BigEndian(10, 4), "ends before its last value."},
+      {"the first value NaN", 28, Float(std::numeric_limits<float>::quiet_NaN()),
+       "holds nan at byte 28 (latitude 90.3750, longitude -0.3750)" + Value},
+      {"1e30 at 40 N, 100 W", ByteOfNode(40, 260), Float(1e30f),
+       "holds 1e+30 at byte " + std::to_string(ByteOfNode(40, 260)) +
+           " (latitude 40.0000, longitude 260.0000)" + Value},
+      {"the last value minus infinity", 150285632 - 4, Float(-std::numeric_limits<float>::infinity()),
+       "holds -inf at byte 150285628 (latitude -90.3750, longitude 360.3750)" + Value},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -203,9 +224,11 @@ TEST(Egm2008RealFile, ADamagedHeaderIsRefused) {
     }
     try {
       TEGM2008FullGrid Grid(Copy.string());
-      ADD_FAILURE() << "loaded; N at 80N 10E is " << Grid.UndulationAt(80 * Deg, 10 * Deg, false);
+      ADD_FAILURE() << "loaded; N at 40N 100W is " << Grid.UndulationAt(40 * Deg, 260 * Deg, false);
     } catch (const Exception& E) {
-      EXPECT_EQ(E.Message(), "Error: Egm2008GeoidGrid constructor failed.");
+      EXPECT_TRUE(E.Message().starts_with("Error: Egm2008GeoidGrid constructor failed: ")) << E.Message();
+      EXPECT_NE(E.Message().find("file \"" + Copy.string() + "\""), std::string::npos) << E.Message();
+      EXPECT_TRUE(E.Message().ends_with(C.Fault)) << E.Message();
     }
   }
 }

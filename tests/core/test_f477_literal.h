@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/f477.h"
+#include "core/utilities.h"
 
 class TLiteralEGM96Synthesis {
 public:
@@ -19,10 +20,11 @@ public:
       : PotentialC(Engine.PotentialC), PotentialS(Engine.PotentialS),
         CorrectionC(Engine.CorrectionC), CorrectionS(Engine.CorrectionS) {}
 
-  // N (m) at Latitude, Longitude (degrees).
+  // N (m) at Latitude, Longitude (degrees; a longitude beyond a turn folded
+  // in degrees first, as the engine's own rule).
   double Compute(double Latitude, double Longitude) {
-    return GeoidUndulationAt(Latitude / 57.29577951308232, Longitude / 57.29577951308232, NMax,
-                             NMax + 1);
+    return GeoidUndulationAt(Latitude / 57.29577951308232, EngineLongitude(Longitude) / 57.29577951308232,
+                             NMax, NMax + 1);
   }
 
   std::vector<double> LegendreP = std::vector<double>(TEGM96Undulation::NPacked + 1);

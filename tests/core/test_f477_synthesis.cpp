@@ -153,6 +153,19 @@ TEST(EGM96RealFiles, PolesAndTheSeam) {
     EXPECT_NEAR(UndulationAt(Engine, -33, Lon + 360), UndulationAt(Engine, -33, Lon), 1e-9) << Lon;
 }
 
+// A longitude beyond a turn is folded in degrees, exactly, before it becomes
+// radians: however large, it gives the N of its folded longitude, bit for bit.
+TEST(EGM96RealFiles, AHugeLongitudeGivesTheNOfItsFoldedLongitude) {
+  TEGM96Undulation& Engine = RealEngine();
+  const struct {
+    double Lat, Lon, Folded;
+  } Cases[] = {
+      {40, 99999999999999999999.0, 280}, {40, -1e20, 80}, {-33, 720.5, 0.5}, {61.25, -36000000000.25, 359.75},
+  };
+  for (const auto& C : Cases)
+    EXPECT_EQ(UndulationAt(Engine, C.Lat, C.Lon), UndulationAt(Engine, C.Lat, C.Folded)) << C.Lon;
+}
+
 // ComputeMany gives every point the bits of Compute, on the path this
 // processor picks and on every other path that it runs, for a count that
 // leaves the last group of lanes partly empty and for very small counts.
@@ -160,9 +173,9 @@ TEST(EGM96RealFiles, ComputeManyGivesTheBitsOfComputeOnEveryPath) {
   const double Inf = std::numeric_limits<double>::infinity();
   const double NaN = std::numeric_limits<double>::quiet_NaN();
   std::vector<double> Lat = {90, 90, 90, -90, -90, -90, 0, 0, 0, 45, -45, 89.999999, -89.999999,
-                             12, 91, -1000, NaN, 10, Inf, 1e-300, -0.0};
+                             12, 91, -1000, NaN, 10, Inf, 1e-300, -0.0, 40, -33};
   std::vector<double> Lon = {0, 180, 360, 0, 180, 360, 0, 180, 360, -180, 720, 17, 200,
-                             359.99999999, 10, 1e6, 10, NaN, 0, 1e-300, -0.0};
+                             359.99999999, 10, 1e6, 10, NaN, 0, 1e-300, -0.0, 1e20, -1e20};
   std::mt19937_64 Random(1996);
   std::uniform_real_distribution<double> RandomLat(-90, 90), RandomLon(-180, 360);
   while (Lat.size() < 1003) {

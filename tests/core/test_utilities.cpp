@@ -71,6 +71,51 @@ TEST(ContrastColor, WeighsRedLowAndBlueHigh) {
   for (const Case& c : cases) EXPECT_EQ(ContrastColor(c.color), c.expected) << std::hex << c.color;
 }
 
+TEST(FoldLongitude, BringsAnyLongitudeIntoATurn) {
+  constexpr double TwoPi = 6.283185307179586;
+  const struct {
+    double Lon, Turn, Folded;
+  } Cases[] = {
+      {-100, 360, 260},       {-0.5, 360, 359.5},      {0, 360, 0},
+      {360, 360, 360},        {720, 360, 360},         {-360, 360, 0},
+      {725.25, 360, 5.25},    {-1000.5, 360, 79.5},
+      // Beyond 64 turns the remainder, exact in degrees.
+      {1e20, 360, 280},       {-1e20, 360, 80},        {360 * 0x1p60, 360, 360},
+      {-360 * 0x1p60, 360, 0},
+      {-TwoPi / 4, TwoPi, -TwoPi / 4 + TwoPi},        {2 * TwoPi, TwoPi, TwoPi},
+  };
+  for (const auto& C : Cases) {
+    const double Folded = FoldLongitude(C.Lon, C.Turn);
+    EXPECT_EQ(Folded, C.Folded) << C.Lon << " by " << C.Turn;
+    EXPECT_FALSE(std::signbit(Folded)) << C.Lon;
+  }
+  const struct {
+    float Lon, Folded;
+  } Floats[] = {{-100.25f, 259.75f}, {730, 10}, {-360, 0}, {360, 360}, {1e10f, 280}, {-1e10f, 80}};
+  for (const auto& C : Floats) EXPECT_EQ(FoldLongitude(C.Lon, 360.0f), C.Folded) << C.Lon;
+  for (double Lon : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                     -std::numeric_limits<double>::infinity()}) {
+    EXPECT_TRUE(std::isnan(FoldLongitude(Lon, 360.0))) << Lon;
+    EXPECT_TRUE(std::isnan(FoldLongitude(static_cast<float>(Lon), 360.0f))) << Lon;
+  }
+}
+
+// Within a turn the engines keep the longitude as typed, so that N keeps its
+// bits; beyond, it is folded in degrees before anything rounds it.
+TEST(EngineLongitude, UnchangedWithinATurnFoldedBeyond) {
+  const struct {
+    double Lon, Given;
+  } Cases[] = {
+      {-360, -360},        {-100.125, -100.125}, {-0.0, -0.0},     {359.99999, 359.99999},
+      {360, 360},          {360.5, 0.5},         {-360.5, 359.5},  {720, 360},
+      {99999999999999999999.0, 280},             {-1e20, 80},
+      {1e300, 360},  // a whole number of turns in double precision
+  };
+  for (const auto& C : Cases) EXPECT_EQ(EngineLongitude(C.Lon), C.Given) << C.Lon;
+  EXPECT_TRUE(std::signbit(EngineLongitude(-0.0)));
+  EXPECT_TRUE(std::isnan(EngineLongitude(std::numeric_limits<double>::quiet_NaN())));
+}
+
 TEST(Point2D, HoldsLongitudeThenLatitude) {
   const TPoint2D p = Point2D(12.5f, -3.25f);
   EXPECT_EQ(p.X, 12.5f);
