@@ -53,6 +53,15 @@ void EndZoomBand(TfrmMain& W) {
   W.imggeoid->setCursor(Qt::CrossCursor);
 }
 
+// The pan drag is over: the pan line has been taken off the map by the
+// caller, and the hand stays for the pan tool's next drag.
+void EndPanDrag(TfrmMain& W) {
+  W.FZoomDragging = false;
+  W.FPanning = false;
+  W.FRubberLine = true;
+  W.imggeoid->setCursor(Qt::PointingHandCursor);
+}
+
 // Zoom in or out: no drag and no pan tool any more, the view fitted to
 // Window, the map rebuilt under the hourglass (which ends with the default
 // cursor everywhere, the pan tool's hand too), and the view shown.
@@ -110,11 +119,14 @@ void TfrmMain::tbtZoomwindowClick(QObject*) {
 void TfrmMain::imgGeoidMouseDown(QObject*, Qt::MouseButton Button, Qt::KeyboardModifiers, int X,
                                  int Y) {
   if (Button == Qt::RightButton) {
-    // The popup takes the mouse, and with it the left release that would end
-    // a zoom band: the band ends here and leaves the map, or it would follow
-    // the pointer with no button held.
-    if (FZoomDragging) {
-      EndZoomBand(*this);
+    // The popup takes the mouse, and with it the release that would end a
+    // zoom band or a pan drag: the drag ends here and its band or line leaves
+    // the map, or it would follow the pointer with no button held.
+    if (FZoomDragging || (FPanning && FRubberLine)) {
+      if (FZoomDragging)
+        EndZoomBand(*this);
+      else
+        EndPanDrag(*this);
       imggeoid->ClearOverlay();
     }
     PopupMenu1->popup(imggeoid->mapToGlobal(QPoint(X, Y)));
@@ -181,10 +193,7 @@ void TfrmMain::imgGeoidMouseUp(QObject*, Qt::MouseButton Button, Qt::KeyboardMod
     FSrcRect = {NorthWest.X, NorthWest.Y, SouthEast.X, SouthEast.Y};
     imggeoid->repaint();
   } else if (FPanning) {
-    FZoomDragging = false;
-    FPanning = false;
-    FRubberLine = true;
-    imggeoid->setCursor(Qt::PointingHandCursor);
+    EndPanDrag(*this);
     DrawRubberLine(*this, clRed, FDownPt, FLastPt);
     if (!DraggedFarEnough(FDownPt, FLastPt)) return;
     imggeoid->setCursor(Qt::ArrowCursor);

@@ -293,38 +293,54 @@ TEST(MapTools, TheRightButtonOnlyPopsUpTheMenu) {
   W.PopupMenu1->close();
 }
 
-// The popup takes the mouse: with it open, the left release that would end
-// the band goes to the popup, not to the map. The input goes through the
-// window, as the user's does, so that the open popup takes it as it would.
-TEST(MapTools, ThePopupEndsAZoomBandAndTheBandLeavesTheMap) {
-  TfrmMain& W = WorldView();
-  QWindow* Window = W.windowHandle();
-  const auto OnMap = [&](QPoint P) { return W.imggeoid->mapTo(&W, P); };
-  W.imggeoid->repaint();
-  const QImage Before = W.imggeoid->Screen().copy();
-  const TView View = W.FView;
-  QTest::mousePress(Window, Qt::LeftButton, {}, OnMap({100, 100}));
-  QTest::mouseMove(Window, OnMap({200, 160}));
-  ASSERT_TRUE(W.FZoomDragging);
-  ASSERT_NE(W.imggeoid->Screen(), Before);
-  QTest::mousePress(Window, Qt::RightButton, {}, OnMap({200, 160}));
-  ASSERT_TRUE(W.PopupMenu1->isVisible());
-  EXPECT_FALSE(W.FZoomDragging);
-  EXPECT_EQ(W.imggeoid->Screen(), Before);
-  QTest::mouseRelease(Window, Qt::LeftButton, {}, OnMap({200, 160}));
-  QTest::mouseRelease(Window, Qt::RightButton, {}, OnMap({200, 160}));
-  QTest::keyClick(W.PopupMenu1, Qt::Key_Escape);
-  ASSERT_FALSE(W.PopupMenu1->isVisible());
-  // With no button held the pointer draws nothing and zooms nothing.
-  QTest::mouseMove(Window, OnMap({300, 220}));
-  QTest::mouseMove(Window, OnMap({320, 240}));
-  EXPECT_FALSE(W.FZoomDragging);
-  EXPECT_EQ(W.imggeoid->Screen(), Before);
-  EXPECT_TRUE(SameView(W.FView, View));
-  EXPECT_EQ(W.imggeoid->cursor().shape(), Qt::CrossCursor);
-  // The next left drag draws a band and zooms as ever.
-  Drag(W, Qt::LeftButton, {100, 60}, {{160, 200}});
-  EXPECT_FALSE(SameView(W.FView, View));
+// The popup takes the mouse: with it open, the release that would end a zoom
+// band or a pan drag goes to the popup, not to the map. The input goes
+// through the window, as the user's does, so that the open popup takes it as
+// it would.
+TEST(MapTools, ThePopupEndsADragAndItsRubberLeavesTheMap) {
+  struct TCase {
+    const char* Drag;
+    Qt::MouseButton Button;
+    Qt::CursorShape CursorAfter;
+  };
+  const TCase Cases[] = {
+      {"zoom band", Qt::LeftButton, Qt::CrossCursor},
+      {"pan drag", Qt::MiddleButton, Qt::PointingHandCursor},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Drag);
+    TfrmMain& W = WorldView();
+    QWindow* Window = W.windowHandle();
+    const auto OnMap = [&](QPoint P) { return W.imggeoid->mapTo(&W, P); };
+    const auto Dragging = [&] { return W.FZoomDragging || (W.FPanning && W.FRubberLine); };
+    W.imggeoid->repaint();
+    const QImage Before = W.imggeoid->Screen().copy();
+    const TView View = W.FView;
+    QTest::mousePress(Window, C.Button, {}, OnMap({100, 100}));
+    QTest::mouseMove(Window, OnMap({200, 160}));
+    ASSERT_TRUE(Dragging());
+    ASSERT_NE(W.imggeoid->Screen(), Before);
+    QTest::mousePress(Window, Qt::RightButton, {}, OnMap({200, 160}));
+    ASSERT_TRUE(W.PopupMenu1->isVisible());
+    EXPECT_FALSE(Dragging());
+    EXPECT_EQ(W.imggeoid->Screen(), Before);
+    QTest::mouseRelease(Window, C.Button, {}, OnMap({200, 160}));
+    QTest::mouseRelease(Window, Qt::RightButton, {}, OnMap({200, 160}));
+    QTest::keyClick(W.PopupMenu1, Qt::Key_Escape);
+    ASSERT_FALSE(W.PopupMenu1->isVisible());
+    // With no button held the pointer draws nothing, and no release pans or
+    // zooms.
+    QTest::mouseMove(Window, OnMap({300, 220}));
+    QTest::mouseMove(Window, OnMap({320, 240}));
+    QTest::mouseRelease(W.imggeoid, C.Button, {}, {320, 240});
+    EXPECT_FALSE(Dragging());
+    EXPECT_EQ(W.imggeoid->Screen(), Before);
+    EXPECT_TRUE(SameView(W.FView, View));
+    EXPECT_EQ(W.imggeoid->cursor().shape(), C.CursorAfter);
+    // The next drag zooms or pans as ever.
+    Drag(W, C.Button, {100, 60}, {{160, 200}});
+    EXPECT_FALSE(SameView(W.FView, View));
+  }
 }
 
 TEST(MapTools, TheButtonsShowTheirHintsInOrder) {
