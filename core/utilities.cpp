@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <limits>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -348,53 +349,83 @@ const std::string& TFieldList::operator[](int32_t Index) const {
   return FFields[static_cast<std::size_t>(Index)];
 }
 
+void TFieldReader::SkipBlanks() noexcept {
+  if (FTolerant)
+    while (FPosition < FLine.size() && IsBlank(FLine[FPosition])) ++FPosition;
+}
+
+bool TFieldReader::Advance(std::string_view& Raw, bool& Doubled) noexcept {
+  const std::size_t n = FLine.size();
+  if (FPosition >= n) return false;
+  if (!FFirst && FLine[FPosition] == FDelimiter) ++FPosition;
+  SkipBlanks();
+  const bool first = std::exchange(FFirst, false);
+  Doubled = false;
+  if (FPosition >= n) {
+    // A delimiter at the end leaves an empty field; a line of blanks has none.
+    Raw = std::string_view();
+    return !first;
+  }
+  if (FLine[FPosition] == '"') {
+    // Quoted field: "" inside stands for one quote; no closing quote means
+    // the field runs to the end of the line.
+    std::size_t j = FPosition + 1;
+    while (j < n) {
+      if (FLine[j] == '"') {
+        if (j + 1 < n && FLine[j + 1] == '"') {
+          Doubled = true;
+          j += 2;
+          continue;
+        }
+        break;
+      }
+      ++j;
+    }
+    Raw = FLine.substr(FPosition + 1, j - FPosition - 1);
+    FPosition = std::min(j + 1, n);
+  } else {
+    std::size_t end = FPosition;
+    while (end < n && FLine[end] != FDelimiter && !(FTolerant && IsBlank(FLine[end]))) ++end;
+    Raw = FLine.substr(FPosition, end - FPosition);
+    FPosition = end;
+  }
+  SkipBlanks();
+  return true;
+}
+
+bool TFieldReader::Next(std::string_view& Field, std::string& Buffer) {
+  bool doubled = false;
+  if (!Advance(Field, doubled)) return false;
+  if (doubled) {
+    // Every quote of the raw text is one of a doubled pair.
+    Buffer.clear();
+    for (std::size_t k = 0; k < Field.size(); ++k) {
+      Buffer += Field[k];
+      if (Field[k] == '"') ++k;
+    }
+    Field = Buffer;
+  }
+  return true;
+}
+
+bool TFieldReader::Skip() noexcept {
+  std::string_view raw;
+  bool doubled = false;
+  return Advance(raw, doubled);
+}
+
 namespace {
 
 // Both split modes: Tolerant makes blanks separate as well as the delimiter.
 TFieldList Split(std::string_view Line, char Delimiter, bool Tolerant) {
   std::vector<std::string> fields;
-  const std::size_t n = Line.size();
   // One allocation for the usual lines of up to eight fields rather than a
   // regrowth at every power of two.
-  if (n > 0) fields.reserve(8);
-  auto skipBlanks = [&](std::size_t& i) {
-    if (Tolerant)
-      while (i < n && IsBlank(Line[i])) ++i;
-  };
-  std::size_t i = 0;
-  bool first = true;
-  while (i < n) {
-    if (!first && Line[i] == Delimiter) ++i;
-    skipBlanks(i);
-    if (i >= n) {
-      if (!first) fields.emplace_back();
-    } else if (Line[i] == '"') {
-      // Quoted field: "" inside stands for one quote; no closing quote means
-      // the field runs to the end of the line.
-      std::string field;
-      std::size_t j = i + 1;
-      while (j < n) {
-        if (Line[j] == '"') {
-          if (j + 1 < n && Line[j + 1] == '"') {
-            field += '"';
-            j += 2;
-            continue;
-          }
-          break;
-        }
-        field += Line[j++];
-      }
-      fields.push_back(std::move(field));
-      i = std::min(j + 1, n);
-    } else {
-      std::size_t end = i;
-      while (end < n && Line[end] != Delimiter && !(Tolerant && IsBlank(Line[end]))) ++end;
-      fields.emplace_back(Line.substr(i, end - i));
-      i = end;
-    }
-    skipBlanks(i);
-    first = false;
-  }
+  if (!Line.empty()) fields.reserve(8);
+  TFieldReader reader(Line, Delimiter, Tolerant);
+  std::string_view field;
+  std::string buffer;
+  while (reader.Next(field, buffer)) fields.emplace_back(field);
   return TFieldList(std::move(fields));
 }
 
@@ -404,6 +435,13 @@ TFieldList SplitFields(std::string_view Line, char Delimiter) { return Split(Lin
 
 TFieldList SplitFieldsStrict(std::string_view Line, char Delimiter) { return Split(Line, Delimiter, false); }
 
+int32_t CountFields(std::string_view Line, char Delimiter, int32_t Most) {
+  TFieldReader reader(Line, Delimiter);
+  int32_t count = 0;
+  while (count <= Most && reader.Skip()) ++count;
+  return count;
+}
+
 double ParseFloat(const std::string& Text) {
   double value = 0;
   if (HoldsThousandSeparator(Text) || !ScanFloat(TrimmedView(Text), value))
@@ -411,7 +449,7 @@ double ParseFloat(const std::string& Text) {
   return value;
 }
 
-bool TryParseFloat(const std::string& Text, double& Value) {
+bool TryParseFloat(std::string_view Text, double& Value) {
   double value = 0;
   if (HoldsThousandSeparator(Text) || !ScanFloat(Text, value)) return false;
   Value = value;

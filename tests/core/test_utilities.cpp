@@ -136,6 +136,20 @@ TEST(SplitFieldsStrict, OnlyTheDelimiterSeparates) {
                                  });
 }
 
+// The count of SplitFields, without the list: it stops one past Most.
+TEST(CountFields, CountsAsSplitFieldsUpToOnePastMost) {
+  const struct {
+    const char* line;
+    int32_t most;
+    int32_t expected;
+  } cases[] = {
+      {"", 4, 0},          {"   \t ", 4, 0},          {"a,,b", 4, 3},    {"a,", 4, 2},
+      {" , ", 4, 2},       {"\"x, \"\"y\",z", 4, 2}, {"\"open, b", 4, 1}, {"a b c d e", 2, 3},
+      {"a b c d e", 5, 5}, {"a b c d e", 0, 1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CountFields(c.line, ',', c.most), c.expected) << '[' << c.line << "] " << c.most;
+}
+
 TEST(TFieldList, IndexOutsideRaisesWithTheIndex) {
   const TFieldList empty = SplitFields("", '\t');
   try {

@@ -42,6 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const TFieldList fields = SplitFields(text, delimiter);
   const TFieldList strict = SplitFieldsStrict(text, delimiter);
   if (fields.Count() > 0) (void)fields[fields.Count() - 1];
+  // Counting agrees with the split, also where it stops early.
+  for (int32_t most : {0, 1, fields.Count()})
+    if (CountFields(text, delimiter, most) != std::min(fields.Count(), most + 1)) __builtin_trap();
   try {
     (void)strict[strict.Count()];
     __builtin_trap();  // an index past the end must raise
