@@ -349,30 +349,40 @@ const std::string& TFieldList::operator[](int32_t Index) const {
   return FFields[static_cast<std::size_t>(Index)];
 }
 
-void TFieldReader::SkipBlanks() noexcept {
-  if (FTolerant)
-    while (FPosition < FLine.size() && IsBlank(FLine[FPosition])) ++FPosition;
-}
+namespace {
 
-bool TFieldReader::Advance(std::string_view& Raw, bool& Doubled) noexcept {
-  const std::size_t n = FLine.size();
-  if (FPosition >= n) return false;
-  if (!FFirst && FLine[FPosition] == FDelimiter) ++FPosition;
-  SkipBlanks();
-  const bool first = std::exchange(FFirst, false);
+// The one scan of both split modes: the next field of Line from Position on
+// (a quoted one without its quotes, its doubled quotes still doubled), with
+// Position and First moved past it; false after the last field. Tolerant
+// makes blanks separate as well as the delimiter. Inlined into each caller:
+// as a call it costs SplitFields a third of its time.
+[[gnu::always_inline]] inline bool ScanField(std::string_view Line, char Delimiter, bool Tolerant, std::size_t& Position, bool& First,
+               std::string_view& Raw, bool& Doubled) noexcept {
+  const char* line = Line.data();
+  const std::size_t n = Line.size();
+  std::size_t i = Position;
+  auto skipBlanks = [&] {
+    if (Tolerant)
+      while (i < n && IsBlank(line[i])) ++i;
+  };
+  if (i >= n) return false;
+  if (!First && line[i] == Delimiter) ++i;
+  skipBlanks();
+  const bool first = std::exchange(First, false);
   Doubled = false;
-  if (FPosition >= n) {
+  if (i >= n) {
     // A delimiter at the end leaves an empty field; a line of blanks has none.
+    Position = i;
     Raw = std::string_view();
     return !first;
   }
-  if (FLine[FPosition] == '"') {
+  if (line[i] == '"') {
     // Quoted field: "" inside stands for one quote; no closing quote means
     // the field runs to the end of the line.
-    std::size_t j = FPosition + 1;
+    std::size_t j = i + 1;
     while (j < n) {
-      if (FLine[j] == '"') {
-        if (j + 1 < n && FLine[j + 1] == '"') {
+      if (line[j] == '"') {
+        if (j + 1 < n && line[j + 1] == '"') {
           Doubled = true;
           j += 2;
           continue;
@@ -381,28 +391,53 @@ bool TFieldReader::Advance(std::string_view& Raw, bool& Doubled) noexcept {
       }
       ++j;
     }
-    Raw = FLine.substr(FPosition + 1, j - FPosition - 1);
-    FPosition = std::min(j + 1, n);
+    Raw = std::string_view(line + i + 1, j - i - 1);
+    i = std::min(j + 1, n);
   } else {
-    std::size_t end = FPosition;
-    while (end < n && FLine[end] != FDelimiter && !(FTolerant && IsBlank(FLine[end]))) ++end;
-    Raw = FLine.substr(FPosition, end - FPosition);
-    FPosition = end;
+    std::size_t end = i;
+    while (end < n && line[end] != Delimiter && !(Tolerant && IsBlank(line[end]))) ++end;
+    Raw = std::string_view(line + i, end - i);
+    i = end;
   }
-  SkipBlanks();
+  skipBlanks();
+  Position = i;
   return true;
 }
 
+// A quoted field's raw text with each doubled quote made one, into Out.
+void Unquote(std::string_view Raw, std::string& Out) {
+  Out.clear();
+  for (std::size_t k = 0; k < Raw.size(); ++k) {
+    Out += Raw[k];
+    if (Raw[k] == '"') ++k;  // every quote of the raw text is one of a pair
+  }
+}
+
+TFieldList Split(std::string_view Line, char Delimiter, bool Tolerant) {
+  std::vector<std::string> fields;
+  // One allocation for the usual lines of up to eight fields rather than a
+  // regrowth at every power of two.
+  if (!Line.empty()) fields.reserve(8);
+  std::size_t position = 0;
+  bool first = true;
+  std::string_view raw;
+  bool doubled = false;
+  while (ScanField(Line, Delimiter, Tolerant, position, first, raw, doubled)) {
+    if (doubled)
+      Unquote(raw, fields.emplace_back());
+    else
+      fields.emplace_back(raw);
+  }
+  return TFieldList(std::move(fields));
+}
+
+}  // namespace
+
 bool TFieldReader::Next(std::string_view& Field, std::string& Buffer) {
   bool doubled = false;
-  if (!Advance(Field, doubled)) return false;
+  if (!ScanField(FLine, FDelimiter, FTolerant, FPosition, FFirst, Field, doubled)) return false;
   if (doubled) {
-    // Every quote of the raw text is one of a doubled pair.
-    Buffer.clear();
-    for (std::size_t k = 0; k < Field.size(); ++k) {
-      Buffer += Field[k];
-      if (Field[k] == '"') ++k;
-    }
+    Unquote(Field, Buffer);
     Field = Buffer;
   }
   return true;
@@ -411,36 +446,12 @@ bool TFieldReader::Next(std::string_view& Field, std::string& Buffer) {
 bool TFieldReader::Skip() noexcept {
   std::string_view raw;
   bool doubled = false;
-  return Advance(raw, doubled);
+  return ScanField(FLine, FDelimiter, FTolerant, FPosition, FFirst, raw, doubled);
 }
-
-namespace {
-
-// Both split modes: Tolerant makes blanks separate as well as the delimiter.
-TFieldList Split(std::string_view Line, char Delimiter, bool Tolerant) {
-  std::vector<std::string> fields;
-  // One allocation for the usual lines of up to eight fields rather than a
-  // regrowth at every power of two.
-  if (!Line.empty()) fields.reserve(8);
-  TFieldReader reader(Line, Delimiter, Tolerant);
-  std::string_view field;
-  std::string buffer;
-  while (reader.Next(field, buffer)) fields.emplace_back(field);
-  return TFieldList(std::move(fields));
-}
-
-}  // namespace
 
 TFieldList SplitFields(std::string_view Line, char Delimiter) { return Split(Line, Delimiter, true); }
 
 TFieldList SplitFieldsStrict(std::string_view Line, char Delimiter) { return Split(Line, Delimiter, false); }
-
-int32_t CountFields(std::string_view Line, char Delimiter, int32_t Most) {
-  TFieldReader reader(Line, Delimiter);
-  int32_t count = 0;
-  while (count <= Most && reader.Skip()) ++count;
-  return count;
-}
 
 double ParseFloat(const std::string& Text) {
   double value = 0;

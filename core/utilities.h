@@ -98,21 +98,12 @@ public:
   bool Skip() noexcept;
 
 private:
-  // The next field as it stands in the line (a quoted one without its
-  // quotes, its doubled quotes still doubled).
-  bool Advance(std::string_view& Raw, bool& Doubled) noexcept;
-  void SkipBlanks() noexcept;
-
   std::string_view FLine;
   char FDelimiter;
   bool FTolerant;
   std::size_t FPosition = 0;
   bool FFirst = true;
 };
-
-// The number of fields SplitFields gives for Line, counted no further than
-// Most + 1: a line of more than Most fields gives Most + 1.
-int32_t CountFields(std::string_view Line, char Delimiter, int32_t Most);
 
 // Text to the nearest 64-bit float; raises EConvertError "\"%s\" is an
 // invalid float". A sign alone or an empty text is invalid, while a

@@ -136,18 +136,28 @@ TEST(SplitFieldsStrict, OnlyTheDelimiterSeparates) {
                                  });
 }
 
-// The count of SplitFields, without the list: it stops one past Most.
-TEST(CountFields, CountsAsSplitFieldsUpToOnePastMost) {
-  const struct {
-    const char* line;
-    int32_t most;
-    int32_t expected;
-  } cases[] = {
-      {"", 4, 0},          {"   \t ", 4, 0},          {"a,,b", 4, 3},    {"a,", 4, 2},
-      {" , ", 4, 2},       {"\"x, \"\"y\",z", 4, 2}, {"\"open, b", 4, 1}, {"a b c d e", 2, 3},
-      {"a b c d e", 5, 5}, {"a b c d e", 0, 1},
-  };
-  for (const auto& c : cases) EXPECT_EQ(CountFields(c.line, ',', c.most), c.expected) << '[' << c.line << "] " << c.most;
+// The fields of the split one at a time, as views into the line: only a
+// quoted field with doubled quotes is built, in the buffer.
+TEST(TFieldReader, ReadsTheFieldsOfTheSplitAsViewsIntoTheLine) {
+  const std::string line = "a, \"x, y\" \"say \"\"hi\"\"\",,b";
+  TFieldReader reader(line, ',');
+  std::string_view field;
+  std::string buffer;
+  Fields read;
+  std::vector<bool> inLine;
+  while (reader.Next(field, buffer)) {
+    read.emplace_back(field);
+    inLine.push_back(field.data() >= line.data() && field.data() < line.data() + line.size());
+  }
+  EXPECT_EQ(read, SplitFields(line, ',').Fields());
+  EXPECT_EQ(inLine, (std::vector<bool>{true, true, false, true, true}));
+
+  TFieldReader strict(" a , b,", ',', false);
+  ASSERT_TRUE(strict.Next(field, buffer));
+  EXPECT_EQ(field, " a ");
+  EXPECT_TRUE(strict.Skip());
+  EXPECT_TRUE(strict.Skip());  // the empty last field
+  EXPECT_FALSE(strict.Skip());
 }
 
 TEST(TFieldList, IndexOutsideRaisesWithTheIndex) {
