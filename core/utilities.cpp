@@ -356,8 +356,9 @@ namespace {
 // Position and First moved past it; false after the last field. Tolerant
 // makes blanks separate as well as the delimiter. Inlined into each caller:
 // as a call it costs SplitFields a third of its time.
-[[gnu::always_inline]] inline bool ScanField(std::string_view Line, char Delimiter, bool Tolerant, std::size_t& Position, bool& First,
-               std::string_view& Raw, bool& Doubled) noexcept {
+[[gnu::always_inline]] inline bool ScanField(std::string_view Line, char Delimiter, bool Tolerant,
+                                             std::size_t& Position, bool& First, std::string_view& Raw,
+                                             bool& Doubled) noexcept {
   const char* line = Line.data();
   const std::size_t n = Line.size();
   std::size_t i = Position;
