@@ -58,10 +58,9 @@ void TfrmSpecFormat::CreateControls() {
   Label1 = new QLabel("Data order : ", this);
   Label1->setGeometry(44, 204, 79, 16);
 
+  // A drop-down list: a typed text would name no order.
   cmbDataOrder = new QComboBox(this);
   cmbDataOrder->setGeometry(120, 200, 221, 21);
-  cmbDataOrder->setEditable(true);
-  cmbDataOrder->setInsertPolicy(QComboBox::NoInsert);
   cmbDataOrder->addItems({"N  E", "N  E  Z", "P  N  E", "P  N  E  Z"});
   cmbDataOrder->setCurrentIndex(0);
 
@@ -86,7 +85,7 @@ void TfrmSpecFormat::CreateControls() {
 void TfrmSpecFormat::ConnectHandlers() {
   connect(cmdImport, &QPushButton::clicked, this, [this] { RunHandler([this] { cmdImportClick(cmdImport); }); });
   connect(cmdCancel, &QPushButton::clicked, this, [this] { RunHandler([this] { cmdCancelClick(cmdCancel); }); });
-  connect(cmbDataOrder, &QComboBox::currentTextChanged, this,
+  connect(cmbDataOrder, &QComboBox::currentIndexChanged, this,
           [this] { RunHandler([this] { cmbDataOrderChange(cmbDataOrder); }); });
 }
 
@@ -132,6 +131,9 @@ QByteArray TfrmSpecFormat::TakeFileBytes() {
 }
 
 void TfrmSpecFormat::ShowModal() {
+  // Only Import in this showing imports: the close box, like Esc and
+  // Cancel, leaves it false.
+  Imported = false;
   const auto Hook = DialogHooks().ImportFormat;
   if (!Hook) {
     exec();
@@ -153,8 +155,8 @@ void TfrmSpecFormat::cmdCancelClick(QObject*) {
 }
 
 void TfrmSpecFormat::cmbDataOrderChange(QObject*) {
-  // A text typed into the box that names no item keeps the last order.
-  const int Item = cmbDataOrder->findText(cmbDataOrder->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+  // With no item selected the order stays.
+  const int Item = cmbDataOrder->currentIndex();
   if (Item >= 0) DataOrder = ItemDataOrder[Item];
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The import-format dialog: shows the whole chosen point file and lets the
 // user pick its data order before the import reads it. Made once at start-up
-// and kept, with its state, for the whole run; the import reads Imported and
-// DataOrder after each run.
+// and kept, with its chosen order, for the whole run; the import reads
+// Imported and DataOrder after each run.
 #include <QByteArray>
 #include <QComboBox>
 #include <QDialog>
@@ -17,8 +17,8 @@ class TfrmSpecFormat : public QDialog {
 public:
   explicit TfrmSpecFormat(QWidget* Parent = nullptr);
 
-  // True when the dialog was last left with Import, false after Cancel.
-  // Closing it by its close box changes neither field.
+  // True when the dialog's last showing was left with Import; any other way
+  // out of it (Cancel, Esc, the close box) leaves it false.
   bool Imported = false;
   // The chosen TDataOrder code.
   int32_t DataOrder = doNE;

@@ -31,8 +31,9 @@ const std::array<std::array<const char*, 2>, TVardelGrid::ColCount> Titles = {{
     {"Orthometric", "Height (m.)"},
 }};
 
-QString CellText(std::string_view Text) {
-  return QString::fromLocal8Bit(Text.data(), static_cast<qsizetype>(Text.size()));
+// At most MaxChars characters of Text.
+QString Left(const QString& Text, std::size_t MaxChars) {
+  return Text.first(static_cast<qsizetype>(std::min<std::size_t>(MaxChars, static_cast<std::size_t>(Text.size()))));
 }
 
 }  // namespace
@@ -56,7 +57,7 @@ public:
     const int Row = Index.row() + TVardelGrid::FixedRows;
     switch (Role) {
       case Qt::DisplayRole:
-        return CellText(Cell(Col, Index.row(), TVardelGrid::MaxDrawnChars));
+        return Cell(Col, Index.row(), TVardelGrid::MaxDrawnChars);
       case Qt::FontRole:
         return FGrid->PrepareCanvas(Col, Row).Font;
       case Qt::ForegroundRole:
@@ -100,21 +101,17 @@ public:
   }
 
   // The text of a data cell, at most MaxChars characters of it.
-  std::string Cell(int Col, int DataRow, std::size_t MaxChars) const {
+  QString Cell(int Col, int DataRow, std::size_t MaxChars) const {
     const auto Written = FWritten.find({DataRow, Col});
-    if (Written != FWritten.end()) return Written->second.substr(0, MaxChars);
-    if (!FPoints || DataRow >= static_cast<int>(FPoints->size())) return {};
-    const int32_t Field = FieldOfColumn(Col);
-    const std::size_t Point = static_cast<std::size_t>(DataRow);
-    // The orders without a point id number their points 1, 2, 3, ...
-    if (Field == NumberColumn) return std::to_string(DataRow + 1);
-    std::string_view Text;
-    if (Field < 0 || !FPoints->Field(Point, Field, Text)) return {};
-    if (Col == 0) return UnquotedField(Text, MaxChars);
-    return std::string(Text.substr(0, MaxChars));
+    if (Written != FWritten.end()) return Left(Written->second, MaxChars);
+    if (!FPoints) return {};
+    // The bytes of the file read as its preview read them.
+    const std::string Text = PointCell(Col, DataRow, MaxChars);
+    const qsizetype Size = static_cast<qsizetype>(Text.size());
+    return FPoints->Utf8() ? QString::fromUtf8(Text.data(), Size) : QString::fromLatin1(Text.data(), Size);
   }
 
-  void SetCell(int Col, int DataRow, const std::string& Text) { FWritten[{DataRow, Col}] = Text; }
+  void SetCell(int Col, int DataRow, const QString& Text) { FWritten[{DataRow, Col}] = Text; }
 
   void Show(const TPointList* Points, int32_t DataOrder) {
     FPoints = Points;
@@ -129,6 +126,19 @@ public:
 
 private:
   static constexpr int32_t NumberColumn = -2;
+
+  // The bytes of a data cell of the shown list, at most MaxChars characters.
+  std::string PointCell(int Col, int DataRow, std::size_t MaxChars) const {
+    if (DataRow >= static_cast<int>(FPoints->size())) return {};
+    const int32_t Field = FieldOfColumn(Col);
+    const std::size_t Point = static_cast<std::size_t>(DataRow);
+    // The orders without a point id number their points 1, 2, 3, ...
+    if (Field == NumberColumn) return std::to_string(DataRow + 1);
+    std::string_view Text;
+    if (Field < 0 || !FPoints->Field(Point, Field, Text)) return {};
+    if (Col == 0) return UnquotedField(Text, MaxChars, FPoints->Utf8());
+    return std::string(Text.substr(0, MaxChars));
+  }
 
   // The field of a point line that a column shows, NumberColumn for the
   // point number, -1 for none: id (or number), latitude, longitude, height,
@@ -149,7 +159,7 @@ private:
   int FDataRows;
   const TPointList* FPoints = nullptr;
   TOrderLayout FLayout;
-  std::map<std::pair<int, int>, std::string> FWritten;
+  std::map<std::pair<int, int>, QString> FWritten;
   std::array<std::array<QString, TVardelGrid::ColCount>, TVardelGrid::FixedRows> FTitles;
 };
 
@@ -298,7 +308,7 @@ void TVardelGrid::SetRowCount(int Rows) { FModel->SetDataRows(std::max(Rows, Fix
 
 QString TVardelGrid::Cells(int ACol, int ARow) const {
   if (ARow < FixedRows) return FModel->Title(ACol, ARow);
-  return CellText(FModel->Cell(ACol, ARow - FixedRows, std::string::npos));
+  return FModel->Cell(ACol, ARow - FixedRows, std::string::npos);
 }
 
 void TVardelGrid::SetCells(int ACol, int ARow, const QString& Text) {
@@ -306,7 +316,7 @@ void TVardelGrid::SetCells(int ACol, int ARow, const QString& Text) {
     FModel->SetTitle(ACol, ARow, Text);
     return;
   }
-  FModel->SetCell(ACol, ARow - FixedRows, Text.toLocal8Bit().toStdString());
+  FModel->SetCell(ACol, ARow - FixedRows, Text);
   FModel->Changed(ARow - FixedRows, ARow - FixedRows);
 }
 

@@ -40,7 +40,8 @@ public:
   void WriteTitles();
   // Row count := points + 2; point k goes to row k + 2 by DataOrder. The
   // grid shows the list itself, not a copy: it must live while the grid
-  // shows it, and a change to it shows after the next FillFromList.
+  // shows it, and a change to it shows after the next FillFromList. Its
+  // texts read as the list's Utf8() says, as the file's preview read them.
   void FillFromList(const TPointList& Points);
   // Empties every data cell (row count kept), then writes the titles again.
   void ClearData();

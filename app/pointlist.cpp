@@ -1,7 +1,9 @@
 #include "app/pointlist.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "app/angleinput.h"
 #include "app/textlines.h"
@@ -11,6 +13,8 @@ namespace {
 
 // The least number of results worth formatting on a thread of its own.
 constexpr std::size_t ResultsPerPart = 16384;
+// The own fields of the longest layout, "P  N  E  Z".
+constexpr int32_t MostOwnFields = 4;
 
 bool IsBlank(char C) { return static_cast<unsigned char>(C) <= 32; }
 
@@ -18,14 +22,14 @@ bool IsBlank(char C) { return static_cast<unsigned char>(C) <= 32; }
 // it, or, for an empty point id, lose it where tabs separate the fields; an
 // id that begins with the bytes of a byte-order mark would lose them at the
 // start of a saved file.
-bool NeedsQuotes(const std::string& Field) {
-  if (Field.empty() || Field.front() == '"' || Field.rfind("\xEF\xBB\xBF", 0) == 0) return true;
+bool NeedsQuotes(std::string_view Field) {
+  if (Field.empty() || Field.front() == '"' || Field.starts_with("\xEF\xBB\xBF")) return true;
   for (char C : Field)
     if (C == ',' || IsBlank(C)) return true;
   return false;
 }
 
-void AppendQuoted(std::string& Out, const std::string& Field) {
+void AppendQuoted(std::string& Out, std::string_view Field) {
   Out += '"';
   for (char C : Field) {
     if (C == '"') Out += '"';
@@ -34,10 +38,10 @@ void AppendQuoted(std::string& Out, const std::string& Field) {
   Out += '"';
 }
 
-void AppendJoined(std::string& Out, const TFieldList& Fields) {
-  for (int32_t i = 0; i < Fields.Count(); ++i) {
+void AppendJoined(std::string& Out, std::span<const std::string_view> Fields) {
+  for (std::size_t i = 0; i < Fields.size(); ++i) {
     if (i > 0) Out += ',';
-    const std::string& Field = Fields[i];
+    const std::string_view Field = Fields[i];
     if (NeedsQuotes(Field))
       AppendQuoted(Out, Field);
     else
@@ -49,9 +53,10 @@ void AppendJoined(std::string& Out, const TFieldList& Fields) {
 // angle text of the point entry (no exponent with a minus, no "nan" or
 // "inf") that converts to a computable value. A number that would need
 // quotes in the point list (a quoted field with blanks in it) is no plain
-// number and is not taken either.
-bool TakeNumberField(const std::string& Text, bool IsLatitude, double& Value) {
-  if (NeedsQuotes(Text) || !IsValidAngle(Text) || !TryParseFloat(Text, Value)) return false;
+// number and is not taken either. The conversion comes first: it refuses a
+// long text at once, so that only a short one is looked at further.
+bool TakeNumberField(std::string_view Text, bool IsLatitude, double& Value) {
+  if (!TryParseFloat(Text, Value) || NeedsQuotes(Text) || !IsValidAngle(std::string(Text))) return false;
   return IsLatitude ? IsComputableLatitude(Value) : IsComputableValue(Value);
 }
 
@@ -75,6 +80,11 @@ void CommasToTabs(std::string& Out, std::size_t Start) {
   }
 }
 
+// A line without a digit names columns: it holds no number, whatever its
+// delimiters. A line of numbers with a delimiter the import does not know
+// still holds digits, and is no title.
+bool IsTitle(std::string_view Line) { return Line.find_first_of("0123456789") == std::string_view::npos; }
+
 }  // namespace
 
 bool OrderLayout(int32_t DataOrder, TOrderLayout& Layout) {
@@ -92,12 +102,13 @@ bool IsComputableLatitude(double Latitude) { return std::isfinite(Latitude) && s
 bool IsComputableValue(double Value) { return std::isfinite(Value); }
 
 std::string JoinPointFields(const TFieldList& Fields) {
+  const std::vector<std::string_view> Views(Fields.Fields().begin(), Fields.Fields().end());
   std::string Joined;
-  AppendJoined(Joined, Fields);
+  AppendJoined(Joined, Views);
   return Joined;
 }
 
-std::string UnquotedField(std::string_view Field, std::size_t MaxChars) {
+std::string UnquotedField(std::string_view Field, std::size_t MaxChars, bool Utf8) {
   std::string Text;
   if (Field.empty() || Field.front() != '"') {
     Text.assign(Field.substr(0, MaxChars));
@@ -109,7 +120,7 @@ std::string UnquotedField(std::string_view Field, std::size_t MaxChars) {
     }
   }
   // A cut text ends on a whole UTF-8 character.
-  if (Text.size() >= MaxChars && !Text.empty()) {
+  if (Utf8 && Text.size() >= MaxChars && !Text.empty()) {
     std::size_t Lead = Text.size() - 1;
     while (Lead > 0 && (static_cast<unsigned char>(Text[Lead]) & 0xC0) == 0x80) --Lead;
     const unsigned char C = static_cast<unsigned char>(Text[Lead]);
@@ -119,7 +130,7 @@ std::string UnquotedField(std::string_view Field, std::size_t MaxChars) {
   return Text;
 }
 
-TPointList::TPointList(int32_t DataOrder) : FDataOrder(DataOrder) {
+TPointList::TPointList(int32_t DataOrder, bool Utf8) : FDataOrder(DataOrder), FUtf8(Utf8) {
   FKnownOrder = OrderLayout(DataOrder, FLayout);
 }
 
@@ -141,24 +152,32 @@ void TPointList::reserve(std::size_t Points, std::size_t TextBytes) {
   if (FLayout.HasHeight) FHeight.reserve(Points);
 }
 
-bool TPointList::TakeLine(std::string_view Line) {
-  if (!FKnownOrder) return false;
-  const TFieldList Fields = SplitFields(Line, ',');
-  if (Fields.Count() != FLayout.OwnFields) return false;
+TLineFate TPointList::ReadLine(std::string_view Line) {
+  // The fields view the line (only a quoted one with doubled quotes is
+  // built, in its own buffer), and no more of them are read than the order
+  // takes: a line of another field count is refused before a list of its
+  // fields, of any length, is made.
+  std::array<std::string_view, MostOwnFields> Fields;
+  std::array<std::string, MostOwnFields> Buffers;
+  TFieldReader Reader(Line, ',');
+  int32_t Count = 0;
+  while (Count < FLayout.OwnFields && Reader.Next(Fields[Count], Buffers[Count])) ++Count;
+  if (Count == 0) return TLineFate::NoField;
+  if (!FKnownOrder || Count < FLayout.OwnFields || Reader.Skip()) return TLineFate::NotTaken;
   double Latitude = 0, Longitude = 0, Height = 0;
   if (!TakeNumberField(Fields[FLayout.Latitude], true, Latitude) ||
       !TakeNumberField(Fields[FLayout.Longitude()], false, Longitude) ||
       (FLayout.HasHeight && !TakeNumberField(Fields[FLayout.Height()], false, Height)))
-    return false;
+    return TLineFate::NotTaken;
   // A point taken after a Compute has no N yet: the list then holds none.
   FResults.clear();
   FResultEnds.clear();
-  AppendJoined(FText, Fields);
+  AppendJoined(FText, std::span(Fields).first(static_cast<std::size_t>(Count)));
   FEnds.push_back(FText.size());
   FLatitude.push_back(Latitude);
   FLongitude.push_back(Longitude);
   if (FLayout.HasHeight) FHeight.push_back(Height);
-  return true;
+  return TLineFate::Taken;
 }
 
 // The texts are formatted on all cores, a part of the list on each, and
@@ -249,7 +268,7 @@ std::string TPointList::Line(std::size_t i) const {
 
 TPointImport ImportPointText(std::string_view Text, int32_t DataOrder) {
   TPointImport Result;
-  Result.Points = TPointList(DataOrder);
+  Result.Points = TPointList(DataOrder, IsValidUtf8(Text));
   // Room for every line at once rather than a regrowth at every power of two.
   Result.Points.reserve(CountTextLines(Text), Text.size());
   int64_t LineNumber = 0;
@@ -257,8 +276,10 @@ TPointImport ImportPointText(std::string_view Text, int32_t DataOrder) {
   std::string_view Line;
   while (Lines.Next(Line)) {
     ++LineNumber;
-    if (Result.Points.TakeLine(Line)) continue;
-    if (SplitFields(Line, ',').Count() > 0 && Result.NotTaken++ == 0) Result.FirstNotTaken = LineNumber;
+    if (Result.Points.ReadLine(Line) != TLineFate::NotTaken) continue;
+    // The file's title is no point the user lost.
+    if (LineNumber == 1 && IsTitle(Line)) continue;
+    if (Result.NotTaken++ == 0) Result.FirstNotTaken = LineNumber;
   }
   return Result;
 }

@@ -7,6 +7,7 @@
 // Plain C++: the import's line rules and the saved bytes need no window.
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,15 +48,21 @@ std::string JoinPointFields(const TFieldList& Fields);
 
 // The text of a point id as it stands in a point line (in quotes when
 // JoinPointFields put it so) as the user reads it, cut after MaxChars
-// characters.
-std::string UnquotedField(std::string_view Field, std::size_t MaxChars);
+// characters: bytes of UTF-8 (a cut never splits one), or single bytes.
+std::string UnquotedField(std::string_view Field, std::size_t MaxChars, bool Utf8 = true);
+
+// What became of a line of a point file.
+enum class TLineFate { Taken, NoField, NotTaken };
 
 class TPointList {
 public:
   TPointList() = default;
-  explicit TPointList(int32_t DataOrder);
+  // Utf8: how the texts of the points read, as the file they come from
+  // (IsValidUtf8): as UTF-8, or each byte as one Latin-1 character.
+  explicit TPointList(int32_t DataOrder, bool Utf8 = true);
 
   int32_t DataOrder() const noexcept { return FDataOrder; }
+  bool Utf8() const noexcept { return FUtf8; }
   const TOrderLayout& Layout() const noexcept { return FLayout; }
   std::size_t size() const noexcept { return FEnds.size(); }
   bool empty() const noexcept { return FEnds.empty(); }
@@ -66,9 +73,12 @@ public:
 
   // Takes a line of a point file when its field count fits the data order
   // and every number field is one that Compute accepts (an angle text of the
-  // point entry that converts, IsComputableLatitude/IsComputableValue);
-  // returns whether it was taken.
-  bool TakeLine(std::string_view Line);
+  // point entry that converts, IsComputableLatitude/IsComputableValue). A
+  // line is refused by its field count before any field is made, so that a
+  // huge line costs no memory; a fitting one is split once.
+  TLineFate ReadLine(std::string_view Line);
+  // Whether ReadLine took the line.
+  bool TakeLine(std::string_view Line) { return ReadLine(Line) == TLineFate::Taken; }
 
   // The numbers of every point, in list order; Heights() is empty for the
   // orders without a height.
@@ -109,20 +119,25 @@ private:
   std::string FResults;                  // ",N" or ",N,H" of every point
   std::vector<std::size_t> FResultEnds;  // empty before Compute
   bool FKnownOrder = false;
+  bool FUtf8 = true;
 };
 
 // What an import made of a text.
 struct TPointImport {
   TPointList Points;
-  int64_t NotTaken = 0;       // lines holding fields that were not taken
+  // Lines holding fields that were not taken; a first line without a digit
+  // is the file's title and does not count.
+  int64_t NotTaken = 0;
   int64_t FirstNotTaken = 0;  // number (from 1) of the first of them; 0 when none
   // An import counts only when it took at least one point.
   bool Valid() const noexcept { return !Points.empty(); }
 };
 
 // The lines of Text (TTextLines: CR LF, LF or CR end a line, a leading
-// UTF-8 byte-order mark is skipped) read in the data order. Lines with no
-// field at all (empty or blank) hold no point and are not counted.
+// UTF-8 byte-order mark is skipped) read in the data order; the points'
+// texts read as the whole Text does (IsValidUtf8). Lines with no field at
+// all (empty or blank) hold no point and are not counted, nor is a first
+// line without a digit (a title such as "Lat,Lon").
 TPointImport ImportPointText(std::string_view Text, int32_t DataOrder);
 
 // Appends the saved bytes of point i: its line, with each "," between fields

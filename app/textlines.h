@@ -3,7 +3,8 @@
 // end a line, and a UTF-8 byte-order mark at the very start is not part of
 // the first line. The import and the import-format dialog's preview both
 // read a file by this rule, so that what the preview shows as a line is what
-// the import reads as one. Plain C++, no window needed.
+// the import reads as one; both read its characters by IsValidUtf8. Plain
+// C++, no window needed.
 #include <cstddef>
 #include <string_view>
 
@@ -25,3 +26,8 @@ private:
 
 // The number of lines TTextLines gives for Text.
 std::size_t CountTextLines(std::string_view Text);
+
+// Whether Text is strict UTF-8 (no overlong forms, no surrogates, nothing
+// past U+10FFFF). A file that is shows as UTF-8; one that is not shows each
+// byte as one Latin-1 character.
+bool IsValidUtf8(std::string_view Text);

@@ -3,9 +3,10 @@
 // cannot take (tens of megabytes of blank lines, one line of a gigabyte).
 // Goals: the preview of a 1,000,000-line file (40 MB) shown in at most
 // 0.6 s; at most 500 MB for the whole program with such a file previewed,
-// imported and computed with EGM2008. The other files have no time goal:
-// they must show, cut where a line is too long, in memory of the order of
-// the file's size.
+// imported and computed with EGM2008; a line of 200 MB made of fields opened
+// and refused in at most 1 s, adding at most twice the file's size. The
+// other files have no time goal: they must show, cut where a line is too
+// long, in memory of the order of the file's size.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -51,6 +52,18 @@ QString WriteFilled(const QTemporaryDir& Dir, const QString& Name, qint64 Size, 
   QFile File(Dir.filePath(Name));
   if (!File.open(QIODevice::WriteOnly)) return {};
   const std::string Block(1 << 20, Fill);
+  for (qint64 Left = Size; Left > 0; Left -= static_cast<qint64>(Block.size()))
+    File.write(Block.data(), std::min<qint64>(Left, static_cast<qint64>(Block.size())));
+  return File.fileName();
+}
+
+// One line of Size bytes made of short number fields ("12.5,12.5,..."):
+// the import refuses it by its field count.
+QString WriteLineOfFields(const QTemporaryDir& Dir, qint64 Size) {
+  QFile File(Dir.filePath("fields.txt"));
+  if (!File.open(QIODevice::WriteOnly)) return {};
+  std::string Block;
+  while (Block.size() < (1 << 20)) Block += "12.5,";
   for (qint64 Left = Size; Left > 0; Left -= static_cast<qint64>(Block.size()))
     File.write(Block.data(), std::min<qint64>(Left, static_cast<qint64>(Block.size())));
   return File.fileName();
@@ -161,7 +174,9 @@ void OpenAndCompute(benchmark::State& State, const QString& Input, double GoalMB
     Compute = SecondsSince(Start);
     Peak = StatusMegabytes("VmHWM");
   }
-  ResetDialogHooks();
+  // The window's own hooks stay: a later benchmark's import may report.
+  DialogHooks().OpenFileName = nullptr;
+  DialogHooks().ImportFormat = nullptr;
   State.counters["points"] = static_cast<double>(W.FLines.size());
   State.counters["preview_s"] = Preview;
   State.counters["import_s"] = Import;
@@ -169,6 +184,8 @@ void OpenAndCompute(benchmark::State& State, const QString& Input, double GoalMB
   State.counters["before_MB"] = Before;
   State.counters["preview_peak_MB"] = PreviewPeak;
   State.counters["import_peak_MB"] = ImportPeak;
+  State.counters["import_added_MB"] = ImportPeak - Before;
+  State.counters["file_MB"] = static_cast<double>(QFile(Input).size()) / (1 << 20);
   State.counters["peak_MB"] = Peak;
   if (GoalMB > 0) State.counters["goal_MB"] = GoalMB;
 }
@@ -183,7 +200,15 @@ void BM_OpenAndCompute_OneLine_1GB(benchmark::State& State) {
   OpenAndCompute(State, WriteFilled(Dir, "line.txt", qint64(1) << 30, '7'), 0);
 }
 
+void BM_OpenAndCompute_OneLineOfFields_200MB_Goal_1s_Adds400MB(benchmark::State& State) {
+  QTemporaryDir Dir;
+  OpenAndCompute(State, WriteLineOfFields(Dir, qint64(200) << 20), 0);
+  State.counters["goal_import_s"] = 1;
+  State.counters["goal_import_added_MB"] = 400;
+}
+
 }  // namespace
 
 BENCHMARK(BM_OpenAndCompute_MillionPoints_Goal_500MB)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_OpenAndCompute_OneLine_1GB)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OpenAndCompute_OneLineOfFields_200MB_Goal_1s_Adds400MB)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -6,13 +6,13 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "app/importformat.h"
 #include "app/main.h"
 #include "app/platform.h"
 #include "core/appsettings.h"
+#include "tests/process_memory.h"
 
 // Name stands for the program's name (the settings' file is named after it).
 inline QApplication& BenchApplication(const char* Name) {
@@ -41,20 +41,4 @@ inline TfrmMain& BenchWindow(const char* Name) {
     return Made;
   }();
   return *W;
-}
-
-// A field of /proc/self/status in megabytes ("VmRSS", "VmHWM").
-inline double StatusMegabytes(const std::string& Field) {
-  std::ifstream Status("/proc/self/status");
-  std::string Line;
-  while (std::getline(Status, Line))
-    if (Line.compare(0, Field.size() + 1, Field + ":") == 0) return std::atof(Line.c_str() + Field.size() + 1) / 1024.0;
-  return 0;
-}
-
-// Starts a new peak: the kernel's high-water mark of the resident set falls
-// back to what is resident now.
-inline void ResetPeakMemory() {
-  std::ofstream ClearRefs("/proc/self/clear_refs");
-  ClearRefs << "5";
 }

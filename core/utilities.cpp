@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <limits>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -350,55 +351,104 @@ const std::string& TFieldList::operator[](int32_t Index) const {
 
 namespace {
 
-// Both split modes: Tolerant makes blanks separate as well as the delimiter.
+// The one scan of both split modes: the next field of Line from Position on
+// (a quoted one without its quotes, its doubled quotes still doubled), with
+// Position and First moved past it; false after the last field. Tolerant
+// makes blanks separate as well as the delimiter. Inlined into each caller:
+// as a call it costs SplitFields a third of its time.
+[[gnu::always_inline]] inline bool ScanField(std::string_view Line, char Delimiter, bool Tolerant,
+                                             std::size_t& Position, bool& First, std::string_view& Raw,
+                                             bool& Doubled) noexcept {
+  const char* line = Line.data();
+  const std::size_t n = Line.size();
+  std::size_t i = Position;
+  auto skipBlanks = [&] {
+    if (Tolerant)
+      while (i < n && IsBlank(line[i])) ++i;
+  };
+  if (i >= n) return false;
+  if (!First && line[i] == Delimiter) ++i;
+  skipBlanks();
+  const bool first = std::exchange(First, false);
+  Doubled = false;
+  if (i >= n) {
+    // A delimiter at the end leaves an empty field; a line of blanks has none.
+    Position = i;
+    Raw = std::string_view();
+    return !first;
+  }
+  if (line[i] == '"') {
+    // Quoted field: "" inside stands for one quote; no closing quote means
+    // the field runs to the end of the line.
+    std::size_t j = i + 1;
+    while (j < n) {
+      if (line[j] == '"') {
+        if (j + 1 < n && line[j + 1] == '"') {
+          Doubled = true;
+          j += 2;
+          continue;
+        }
+        break;
+      }
+      ++j;
+    }
+    Raw = std::string_view(line + i + 1, j - i - 1);
+    i = std::min(j + 1, n);
+  } else {
+    std::size_t end = i;
+    while (end < n && line[end] != Delimiter && !(Tolerant && IsBlank(line[end]))) ++end;
+    Raw = std::string_view(line + i, end - i);
+    i = end;
+  }
+  skipBlanks();
+  Position = i;
+  return true;
+}
+
+// A quoted field's raw text with each doubled quote made one, into Out.
+void Unquote(std::string_view Raw, std::string& Out) {
+  Out.clear();
+  for (std::size_t k = 0; k < Raw.size(); ++k) {
+    Out += Raw[k];
+    if (Raw[k] == '"') ++k;  // every quote of the raw text is one of a pair
+  }
+}
+
 TFieldList Split(std::string_view Line, char Delimiter, bool Tolerant) {
   std::vector<std::string> fields;
-  const std::size_t n = Line.size();
   // One allocation for the usual lines of up to eight fields rather than a
   // regrowth at every power of two.
-  if (n > 0) fields.reserve(8);
-  auto skipBlanks = [&](std::size_t& i) {
-    if (Tolerant)
-      while (i < n && IsBlank(Line[i])) ++i;
-  };
-  std::size_t i = 0;
+  if (!Line.empty()) fields.reserve(8);
+  std::size_t position = 0;
   bool first = true;
-  while (i < n) {
-    if (!first && Line[i] == Delimiter) ++i;
-    skipBlanks(i);
-    if (i >= n) {
-      if (!first) fields.emplace_back();
-    } else if (Line[i] == '"') {
-      // Quoted field: "" inside stands for one quote; no closing quote means
-      // the field runs to the end of the line.
-      std::string field;
-      std::size_t j = i + 1;
-      while (j < n) {
-        if (Line[j] == '"') {
-          if (j + 1 < n && Line[j + 1] == '"') {
-            field += '"';
-            j += 2;
-            continue;
-          }
-          break;
-        }
-        field += Line[j++];
-      }
-      fields.push_back(std::move(field));
-      i = std::min(j + 1, n);
-    } else {
-      std::size_t end = i;
-      while (end < n && Line[end] != Delimiter && !(Tolerant && IsBlank(Line[end]))) ++end;
-      fields.emplace_back(Line.substr(i, end - i));
-      i = end;
-    }
-    skipBlanks(i);
-    first = false;
+  std::string_view raw;
+  bool doubled = false;
+  while (ScanField(Line, Delimiter, Tolerant, position, first, raw, doubled)) {
+    if (doubled)
+      Unquote(raw, fields.emplace_back());
+    else
+      fields.emplace_back(raw);
   }
   return TFieldList(std::move(fields));
 }
 
 }  // namespace
+
+bool TFieldReader::Next(std::string_view& Field, std::string& Buffer) {
+  bool doubled = false;
+  if (!ScanField(FLine, FDelimiter, FTolerant, FPosition, FFirst, Field, doubled)) return false;
+  if (doubled) {
+    Unquote(Field, Buffer);
+    Field = Buffer;
+  }
+  return true;
+}
+
+bool TFieldReader::Skip() noexcept {
+  std::string_view raw;
+  bool doubled = false;
+  return ScanField(FLine, FDelimiter, FTolerant, FPosition, FFirst, raw, doubled);
+}
 
 TFieldList SplitFields(std::string_view Line, char Delimiter) { return Split(Line, Delimiter, true); }
 
@@ -411,7 +461,7 @@ double ParseFloat(const std::string& Text) {
   return value;
 }
 
-bool TryParseFloat(const std::string& Text, double& Value) {
+bool TryParseFloat(std::string_view Text, double& Value) {
   double value = 0;
   if (HoldsThousandSeparator(Text) || !ScanFloat(Text, value)) return false;
   Value = value;

@@ -101,12 +101,34 @@ TFieldList SplitFields(std::string_view Line, char Delimiter);
 // Strict split: the delimiter alone separates; blanks stay inside fields.
 TFieldList SplitFieldsStrict(std::string_view Line, char Delimiter);
 
+// The fields of one line one at a time, as SplitFields (Tolerant) or
+// SplitFieldsStrict gives them, without a list: a line of any length costs
+// no more than its longest field, and often nothing.
+class TFieldReader {
+public:
+  TFieldReader(std::string_view Line, char Delimiter, bool Tolerant = true) noexcept
+      : FLine(Line), FDelimiter(Delimiter), FTolerant(Tolerant) {}
+  // The next field; false after the last. The field is a view into the line,
+  // except for a quoted field holding doubled quotes: that one is built in
+  // Buffer, which it then views.
+  bool Next(std::string_view& Field, std::string& Buffer);
+  // Steps over the next field without making it; false after the last.
+  bool Skip() noexcept;
+
+private:
+  std::string_view FLine;
+  char FDelimiter;
+  bool FTolerant;
+  std::size_t FPosition = 0;
+  bool FFirst = true;
+};
+
 // Text to the nearest 64-bit float; raises EConvertError "\"%s\" is an
 // invalid float". A sign alone or an empty text is invalid, while a
 // mantissa without digits (".", "+.e5") gives zero.
 double ParseFloat(const std::string& Text);
 // As ParseFloat but never raises, and does not trim trailing blanks.
-bool TryParseFloat(const std::string& Text, double& Value);
+bool TryParseFloat(std::string_view Text, double& Value);
 // Text to signed 32-bit integer ($, x, 0x hex; & octal; % binary);
 // raises EConvertError "\"%s\" is an invalid integer", also when the value
 // with its sign lies outside the 32-bit range.

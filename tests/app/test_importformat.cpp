@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <sys/stat.h>
 
 #include "app/importformat.h"
@@ -52,7 +53,7 @@ TEST_F(ImportFormatDialog, StartsWithTheFirstOrderAndNoImport) {
   EXPECT_EQ(Dialog.cmbDataOrder->itemText(0), "N  E");
   EXPECT_EQ(Dialog.cmbDataOrder->itemText(3), "P  N  E  Z");
   EXPECT_EQ(Dialog.cmbDataOrder->currentIndex(), 0);
-  EXPECT_TRUE(Dialog.cmbDataOrder->isEditable());
+  EXPECT_FALSE(Dialog.cmbDataOrder->isEditable());
 }
 
 TEST_F(ImportFormatDialog, ItemsMapToTheirDataOrderCodes) {
@@ -64,13 +65,27 @@ TEST_F(ImportFormatDialog, ItemsMapToTheirDataOrderCodes) {
   EXPECT_EQ(Dialog.DataOrder, doPNE);
 }
 
-TEST_F(ImportFormatDialog, ATypedTextThatNamesNoItemKeepsTheOrder) {
-  Dialog.show();
-  Dialog.cmbDataOrder->setCurrentIndex(3);
-  Dialog.cmbDataOrder->lineEdit()->clear();
-  QTest::keyClicks(Dialog.cmbDataOrder->lineEdit(), "P N");
-  EXPECT_EQ(Dialog.DataOrder, doPNEZ);
-  Dialog.cmbDataOrder->lineEdit()->setText("N  E  Z");
+// Keys typed into the box choose among its items: the box always shows the
+// order that the import will use, never a text that names none.
+TEST_F(ImportFormatDialog, TypedKeysChooseOnlyAmongTheItems) {
+  const int32_t Codes[] = {doNE, doNEZ, doPNE, doPNEZ};
+  RunWith(Dialog, [&](TfrmSpecFormat& D) {
+    QComboBox* Box = D.cmbDataOrder;
+    Box->setCurrentIndex(3);
+    Box->setFocus();
+    for (const char* Typed : {"N E Z", "P N E", "x"}) {
+      QTest::keyClicks(Box, Typed);
+      const int Shown = Box->findText(Box->currentText(), Qt::MatchExactly);
+      ASSERT_GE(Shown, 0) << Typed << " shows " << Box->currentText().toStdString();
+      EXPECT_EQ(Shown, Box->currentIndex()) << Typed;
+      EXPECT_EQ(D.DataOrder, Codes[Shown]) << Typed;
+    }
+    QTest::keyClick(Box, Qt::Key_Home);
+    QTest::keyClick(Box, Qt::Key_Down);
+    EXPECT_EQ(Box->currentText(), "N  E  Z");
+    QTest::mouseClick(D.cmdImport, Qt::LeftButton);
+  });
+  EXPECT_TRUE(Dialog.Imported);
   EXPECT_EQ(Dialog.DataOrder, doNEZ);
 }
 
@@ -95,28 +110,28 @@ TEST_F(ImportFormatDialog, PreviewShowsTheWholeFileAndFailsOnAMissingOne) {
   EXPECT_EQ(Dialog.Memo1->Text(), QString::fromUtf8("Bangk\xC3\xB6k 1 2\n"));
 }
 
-TEST_F(ImportFormatDialog, ImportCancelEscAndTheCloseBoxSetImported) {
-  // Closing before any button click means cancel.
-  RunWith(Dialog, [](TfrmSpecFormat& D) { D.close(); });
+// Only Import imports, and only in the showing where it was pressed: the
+// close box, Esc and Cancel import nothing, also right after an Import.
+TEST_F(ImportFormatDialog, OnlyImportInTheSameShowingImports) {
+  using TWayOut = std::function<void(TfrmSpecFormat&)>;
+  const TWayOut Import = [](TfrmSpecFormat& D) { QTest::mouseClick(D.cmdImport, Qt::LeftButton); };
+  const TWayOut CloseBox = [](TfrmSpecFormat& D) { D.close(); };
+  const TWayOut Escape = [](TfrmSpecFormat& D) { QTest::keyClick(&D, Qt::Key_Escape); };
+  const TWayOut Cancel = [](TfrmSpecFormat& D) { QTest::mouseClick(D.cmdCancel, Qt::LeftButton); };
+  RunWith(Dialog, CloseBox);
   EXPECT_FALSE(Dialog.Imported);
-
-  RunWith(Dialog, [](TfrmSpecFormat& D) {
+  RunWith(Dialog, [&](TfrmSpecFormat& D) {
     D.cmbDataOrder->setCurrentIndex(2);
-    QTest::mouseClick(D.cmdImport, Qt::LeftButton);
+    Import(D);
   });
   EXPECT_TRUE(Dialog.Imported);
   EXPECT_EQ(Dialog.DataOrder, doPNE);
-
-  // After an Import the close box leaves Imported as it was.
-  RunWith(Dialog, [](TfrmSpecFormat& D) { D.close(); });
-  EXPECT_TRUE(Dialog.Imported);
-
-  RunWith(Dialog, [](TfrmSpecFormat& D) { QTest::keyClick(&D, Qt::Key_Escape); });
-  EXPECT_FALSE(Dialog.Imported);
-
-  RunWith(Dialog, [](TfrmSpecFormat& D) { QTest::mouseClick(D.cmdImport, Qt::LeftButton); });
-  RunWith(Dialog, [](TfrmSpecFormat& D) { QTest::mouseClick(D.cmdCancel, Qt::LeftButton); });
-  EXPECT_FALSE(Dialog.Imported);
+  for (const auto& Leave : {CloseBox, Escape, Cancel}) {
+    RunWith(Dialog, Import);
+    ASSERT_TRUE(Dialog.Imported);
+    RunWith(Dialog, Leave);
+    EXPECT_FALSE(Dialog.Imported);
+  }
   EXPECT_EQ(Dialog.DataOrder, doPNE);  // the dialog keeps its choice between runs
 }
 

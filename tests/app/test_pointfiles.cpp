@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <memory>
@@ -31,6 +32,7 @@
 #include "tests/app/point_lists.h"
 #include "tests/app/shared_main_window.h"
 #include "tests/app/small_disk.h"
+#include "tests/process_memory.h"
 
 // Readable texts in the failure messages.
 inline void PrintTo(const QString& Text, std::ostream* Out) { *Out << '"' << Text.toStdString() << '"'; }
@@ -183,8 +185,8 @@ TEST(ImportPointText, TakesTheFittingLinesAndCountsTheOthers) {
       doNE);
   ASSERT_TRUE(Import.Valid());
   EXPECT_EQ(LinesOf(Import.Points), (TPointLines{"12.5,100.25", "-33.9,18.4"}));
-  EXPECT_EQ(Import.NotTaken, 2);  // the title and the degrees-minutes-seconds line
-  EXPECT_EQ(Import.FirstNotTaken, 1);
+  EXPECT_EQ(Import.NotTaken, 1);  // the degrees-minutes-seconds line; the title is none
+  EXPECT_EQ(Import.FirstNotTaken, 4);
 }
 
 TEST(ImportPointText, ValidWhateverTheLastLineHolds) {
@@ -319,22 +321,26 @@ TEST(SaveResultFile, AFailedWriteLeavesTheOldFileUntouched) {
 
 // ---- The open and save commands of the main window ---------------------
 
+// The ways out of the import-format dialog.
+enum class TLeave { Import, Cancel, Escape, CloseBox };
+
 // The window with its dialogs answered by the test: the open dialog gives
-// OpenName, the import-format dialog picks item FormatItem and leaves with
-// Import (or Cancel), the save dialog gives SaveName with filter SaveFilter.
+// OpenName, the import-format dialog picks item FormatItem and is left by
+// Leave, the save dialog gives SaveName with filter SaveFilter.
 class PointFileCommands : public ::testing::Test {
 protected:
   TfrmMain& W = SharedMainWindow();
   QTemporaryDir Dir;
   QString OpenName;
   int FormatItem = 0;
-  bool PressImport = true;
+  TLeave Leave = TLeave::Import;
   QString SaveName;
   int SaveFilter = 1;
   QStringList Messages;
   QStringList Errors;
   int FormatRuns = 0;
   int SaveRuns = 0;
+  QString Preview;  // what the import-format dialog showed last
 
   void SetUp() override {
     if (!frmSpecFormat) frmSpecFormat = new TfrmSpecFormat();
@@ -351,8 +357,14 @@ protected:
     Hooks.ImportFormat = [this](QDialog& D) {
       ++FormatRuns;
       auto& Format = static_cast<TfrmSpecFormat&>(D);
+      Preview = Format.Memo1->Text();
       Format.cmbDataOrder->setCurrentIndex(FormatItem);
-      QTest::mouseClick(PressImport ? Format.cmdImport : Format.cmdCancel, Qt::LeftButton);
+      switch (Leave) {
+        case TLeave::Import: QTest::mouseClick(Format.cmdImport, Qt::LeftButton); break;
+        case TLeave::Cancel: QTest::mouseClick(Format.cmdCancel, Qt::LeftButton); break;
+        case TLeave::Escape: QTest::keyClick(&Format, Qt::Key_Escape); break;
+        case TLeave::CloseBox: Format.close(); break;
+      }
     };
     Hooks.SaveFileName = [this](const TFileDialogOptions& O) {
       ++SaveRuns;
@@ -488,19 +500,95 @@ TEST_F(PointFileCommands, SavingBeforeComputeWritesTheImportedFieldsOnly) {
   EXPECT_EQ(ReadBytes(Dir.filePath("out.csv")), "13.75,100.5\r\n");
 }
 
+// Lines that hold fields but give no point are reported, with the first of
+// them; a first line without a digit is the file's title, skipped silently
+// at every import.
 TEST_F(PointFileCommands, ReportsHowManyLinesWereNotTakenAndTheFirst) {
-  Import(File("points.txt", "Lat Lon\n12.5 100.25\n\n13 45 30.5,100 30 15\n-1 2\n"), 0);
-  EXPECT_EQ(LinesOf(W.FLines), (TPointLines{"12.5,100.25", "-1,2"}));
-  ASSERT_EQ(Messages.size(), 1);
-  EXPECT_EQ(Messages[0], "2 line(s) of the file were not imported. The first of them is line 1.");
-  EXPECT_EQ(W.stbMain->PanelText(1), "Opened file : " + Dir.filePath("points.txt"));
+  const struct {
+    std::string Text;
+    TPointLines Lines;
+    QStringList Messages;
+  } Cases[] = {
+      {"Lat Lon\n12.5 100.25\n\n13 45 30.5,100 30 15\n-1 2\n", {"12.5,100.25", "-1,2"},
+       {"1 line(s) of the file were not imported. The first of them is line 4."}},
+      {"Lat,Lon,H\r\n12.5,100.25\r\n-1,2\r\n", {"12.5,100.25", "-1,2"}, {}},
+      {"\xEF\xBB\xBF\"Latitude (deg)\" \"Longitude (deg)\"\n12.5 100.25\n", {"12.5,100.25"}, {}},
+      {"12.5 100.25\nLat,Lon\n", {"12.5,100.25"},
+       {"1 line(s) of the file were not imported. The first of them is line 2."}},
+      // Numbers with a delimiter the import does not know are no title.
+      {"12.5;100.25\n12.5 100.25\n", {"12.5,100.25"},
+       {"1 line(s) of the file were not imported. The first of them is line 1."}},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Text);
+    for (int Run = 0; Run < 2; ++Run) {
+      Import(File("points.txt", C.Text), 0);
+      EXPECT_EQ(LinesOf(W.FLines), C.Lines);
+      EXPECT_EQ(Messages, C.Messages);
+      EXPECT_EQ(W.stbMain->PanelText(1), "Opened file : " + Dir.filePath("points.txt"));
+      Messages.clear();
+    }
+  }
 }
 
-// After Compute, a cancelled open (in either dialog) or a file without a
-// usable point changes nothing: the list with its results, the grid, the
-// order and the status bar stay, and saving still writes the results.
+// A point id in 8-bit characters shows in the grid as the import-format
+// dialog's preview shows it: a file that is UTF-8 as UTF-8, any other with
+// each byte as one Latin-1 character. The saved file holds the bytes as read.
+TEST_F(PointFileCommands, AnEightBitIdShowsInTheGridAsInThePreview) {
+  const QString Ete = QString::fromUtf8("\xC3\xA9t\xC3\xA9");
+  const struct {
+    std::string Text;
+    QStringList Ids;
+  } Cases[] = {
+      {"\xE9t\xE9 10 20\r\n", {Ete}},                          // Latin-1
+      {"\xC3\xA9t\xC3\xA9 10 20\r\n", {Ete}},                  // UTF-8
+      {"\xC3\xA9t\xC3\xA9 10 20\r\n\xE9t\xE9 11 21\r\n",        // no UTF-8 as a whole
+       {QString::fromUtf8("\xC3\x83\xC2\xA9t\xC3\x83\xC2\xA9"), Ete}},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(testing::PrintToString(C.Text));
+    Import(File("points.txt", C.Text), 2);
+    const QStringList Shown = Preview.split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(Shown.size(), C.Ids.size());
+    for (int k = 0; k < C.Ids.size(); ++k) {
+      EXPECT_EQ(Cell(0, k + 2), C.Ids[k]);
+      EXPECT_EQ(Cell(0, k + 2), Shown[k].section(' ', 0, 0));
+      EXPECT_EQ(W.FGrid->model()->index(k, 0).data().toString(), C.Ids[k]);
+    }
+    Save(Dir.filePath("out.csv"), 1);
+    std::string Expected = C.Text;
+    std::replace(Expected.begin(), Expected.end(), ' ', ',');
+    EXPECT_EQ(ReadBytes(Dir.filePath("out.csv")), Expected);
+  }
+}
+
+// One huge line of many fields is refused by its field count before any
+// field is made: the import adds about the file's size (the bytes read),
+// not many times it, and reports the line as any other.
+TEST_F(PointFileCommands, AHugeLineOfFieldsCostsAboutTheFileSize) {
+  constexpr std::size_t Size = 64 << 20;
+  std::string Line;
+  Line.reserve(Size + 8);
+  while (Line.size() < Size) Line += "12.5,";
+  const QString Path = File("line.txt", Line);
+  std::string().swap(Line);
+  const double Before = StatusMegabytes("VmRSS");
+  ResetPeakMemory();
+  Import(Path, 0);
+  const double Added = StatusMegabytes("VmHWM") - Before;
+  EXPECT_EQ(Messages, QStringList{"No point was found in file : " + Path +
+                                  "\n1 line(s) of the file were not imported. The first of them is line 1."});
+  EXPECT_LT(Added, 2.0 * Size / (1 << 20));
+}
+
+// After Compute, a cancelled open (in the open dialog, or in the
+// import-format dialog by any way but Import, also after earlier imports)
+// or a file without a usable point changes nothing: the list with its
+// results, the grid, the order and the status bar stay, and saving still
+// writes the results.
 TEST_F(PointFileCommands, ACancelledOpenOrAFileWithoutAPointChangesNothing) {
   const QString Good = File("good.txt", "1 2\n3 4\n");
+  const QString Other = File("other.txt", "P1 5 6 7\n");
   Import(Good, 0);
   QTest::mouseClick(W.cmdCompute, Qt::LeftButton);
   const TPointLines Computed = LinesOf(W.FLines);
@@ -512,19 +600,22 @@ TEST_F(PointFileCommands, ACancelledOpenOrAFileWithoutAPointChangesNothing) {
 
   const struct {
     QString Path;       // empty: Cancel in the open dialog
-    bool PressImport;   // false: Cancel in the import-format dialog
+    TLeave Leave;       // the way out of the import-format dialog
     QString Message;    // what the user is told, if anything
   } Cases[] = {
-      {QString(), true, QString()},
-      {Good, false, QString()},
-      {File("empty.txt", ""), true, "No point was found in file : " + Dir.filePath("empty.txt")},
-      {File("bad.txt", "Lat,Lon\n1 2 3\n95 10\n"), true,
+      {QString(), TLeave::Import, QString()},
+      {Other, TLeave::CloseBox, QString()},
+      {Other, TLeave::Escape, QString()},
+      {Other, TLeave::Cancel, QString()},
+      {Other, TLeave::CloseBox, QString()},
+      {File("empty.txt", ""), TLeave::Import, "No point was found in file : " + Dir.filePath("empty.txt")},
+      {File("bad.txt", "Lat,Lon\n1 2 3\n95 10\n"), TLeave::Import,
        "No point was found in file : " + Dir.filePath("bad.txt") +
-           "\n3 line(s) of the file were not imported. The first of them is line 1."},
+           "\n2 line(s) of the file were not imported. The first of them is line 2."},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Path.toStdString());
-    PressImport = C.PressImport;
+    Leave = C.Leave;
     Import(C.Path, 3);
     EXPECT_EQ(LinesOf(W.FLines), Computed);
     EXPECT_TRUE(W.FFileValid);

@@ -181,6 +181,30 @@ TEST(SplitFieldsStrict, OnlyTheDelimiterSeparates) {
                                  });
 }
 
+// The fields of the split one at a time, as views into the line: only a
+// quoted field with doubled quotes is built, in the buffer.
+TEST(TFieldReader, ReadsTheFieldsOfTheSplitAsViewsIntoTheLine) {
+  const std::string line = "a, \"x, y\" \"say \"\"hi\"\"\",,b";
+  TFieldReader reader(line, ',');
+  std::string_view field;
+  std::string buffer;
+  Fields read;
+  std::vector<bool> inLine;
+  while (reader.Next(field, buffer)) {
+    read.emplace_back(field);
+    inLine.push_back(field.data() >= line.data() && field.data() < line.data() + line.size());
+  }
+  EXPECT_EQ(read, SplitFields(line, ',').Fields());
+  EXPECT_EQ(inLine, (std::vector<bool>{true, true, false, true, true}));
+
+  TFieldReader strict(" a , b,", ',', false);
+  ASSERT_TRUE(strict.Next(field, buffer));
+  EXPECT_EQ(field, " a ");
+  EXPECT_TRUE(strict.Skip());
+  EXPECT_TRUE(strict.Skip());  // the empty last field
+  EXPECT_FALSE(strict.Skip());
+}
+
 TEST(TFieldList, IndexOutsideRaisesWithTheIndex) {
   const TFieldList empty = SplitFields("", '\t');
   try {

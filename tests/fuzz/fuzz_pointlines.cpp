@@ -1,6 +1,7 @@
 // Feeds arbitrary files to the point-file import in each data order: no
-// input may crash, hang or read out of bounds; every point taken is one that
-// Compute accepts; and a point taken and saved again, with or without N and
+// input may crash, hang or read out of bounds; a line is taken or refused by
+// the fields the split gives it; every point taken is one that Compute
+// accepts; and a point taken and saved again, with or without N and
 // H, with commas or with tabs, reads back with the same fields and numbers.
 #include <cmath>
 #include <cstddef>
@@ -73,6 +74,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, std::size_t Size) {
   const TPointImport Import = ImportPointText(Text, Order);
   const TPointList& Points = Import.Points;
   Check(Points.size() + static_cast<std::size_t>(Import.NotTaken) <= CountTextLines(Text));
+  // A line's fate follows its fields as the split gives them: none, or the
+  // order's count for a point taken.
+  TTextLines Lines(Text);
+  std::string_view Line;
+  while (Lines.Next(Line)) {
+    const int32_t Count = SplitFields(Line, ',').Count();
+    const TLineFate Fate = TPointList(Order).ReadLine(Line);
+    Check((Fate == TLineFate::NoField) == (Count == 0));
+    if (Fate == TLineFate::Taken) Check(Count == Points.Layout().OwnFields);
+  }
   const TOrderLayout& L = Points.Layout();
   for (std::size_t i = 0; i < Points.size(); ++i) {
     // Only what Compute takes, in texts the point entry reads.

@@ -42,6 +42,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const TFieldList fields = SplitFields(text, delimiter);
   const TFieldList strict = SplitFieldsStrict(text, delimiter);
   if (fields.Count() > 0) (void)fields[fields.Count() - 1];
+  // Read one at a time, or stepped over, the fields are those of the split.
+  for (const bool tolerant : {true, false}) {
+    const TFieldList& split = tolerant ? fields : strict;
+    TFieldReader reader(text, delimiter, tolerant), skipper(text, delimiter, tolerant);
+    std::string_view field;
+    std::string buffer;
+    int32_t read = 0, skipped = 0;
+    while (reader.Next(field, buffer))
+      if (read >= split.Count() || split[read++] != field) __builtin_trap();
+    while (skipper.Skip()) ++skipped;
+    if (read != split.Count() || skipped != split.Count()) __builtin_trap();
+  }
   try {
     (void)strict[strict.Count()];
     __builtin_trap();  // an index past the end must raise
