@@ -80,10 +80,17 @@ void CommasToTabs(std::string& Out, std::size_t Start) {
   }
 }
 
-// A line without a digit names columns: it holds no number, whatever its
-// delimiters. A line of numbers with a delimiter the import does not know
-// still holds digits, and is no title.
-bool IsTitle(std::string_view Line) { return Line.find_first_of("0123456789") == std::string_view::npos; }
+// A first line of which no field is a number names the columns ("Lat,Lon,H",
+// "ID Lat_WGS84 Lon_WGS84"): a title, not a point the user lost.
+bool IsTitle(std::string_view Line) {
+  TFieldReader Fields(Line, ',');
+  std::string_view Field;
+  std::string Buffer;
+  double Value;
+  while (Fields.Next(Field, Buffer))
+    if (TryParseFloat(Field, Value)) return false;
+  return true;
+}
 
 }  // namespace
 
@@ -277,7 +284,6 @@ TPointImport ImportPointText(std::string_view Text, int32_t DataOrder) {
   while (Lines.Next(Line)) {
     ++LineNumber;
     if (Result.Points.ReadLine(Line) != TLineFate::NotTaken) continue;
-    // The file's title is no point the user lost.
     if (LineNumber == 1 && IsTitle(Line)) continue;
     if (Result.NotTaken++ == 0) Result.FirstNotTaken = LineNumber;
   }

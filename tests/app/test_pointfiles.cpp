@@ -501,8 +501,8 @@ TEST_F(PointFileCommands, SavingBeforeComputeWritesTheImportedFieldsOnly) {
 }
 
 // Lines that hold fields but give no point are reported, with the first of
-// them; a first line without a digit is the file's title, skipped silently
-// at every import.
+// them; a first line of which no field is a number is the file's title,
+// skipped silently at every import.
 TEST_F(PointFileCommands, ReportsHowManyLinesWereNotTakenAndTheFirst) {
   const struct {
     std::string Text;
@@ -515,8 +515,9 @@ TEST_F(PointFileCommands, ReportsHowManyLinesWereNotTakenAndTheFirst) {
       {"\xEF\xBB\xBF\"Latitude (deg)\" \"Longitude (deg)\"\n12.5 100.25\n", {"12.5,100.25"}, {}},
       {"12.5 100.25\nLat,Lon\n", {"12.5,100.25"},
        {"1 line(s) of the file were not imported. The first of them is line 2."}},
-      // Numbers with a delimiter the import does not know are no title.
-      {"12.5;100.25\n12.5 100.25\n", {"12.5,100.25"},
+      {"Lat_WGS84 Lon_WGS84\n12.5 100.25\n", {"12.5,100.25"}, {}},
+      // A first line with a number in it is a point that was not taken.
+      {"Lat,Lon,99\n12.5 100.25\n", {"12.5,100.25"},
        {"1 line(s) of the file were not imported. The first of them is line 1."}},
   };
   for (const auto& C : Cases) {
