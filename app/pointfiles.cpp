@@ -86,6 +86,9 @@ void TfrmMain::mnuFileOpenClick(QObject*) {
   FGrid->DataOrder = DataOrder;
   FDataOrder = DataOrder;
   FGrid->FillFromList(FLines);
+  // The grid's current row is the point the boxes show, not the row that
+  // Next left in the list before.
+  SelectGridRow(TVardelGrid::FixedRows);
   const TPoint2D First = ShowPoint(FDataOrder, 0);
   // The marker goes to the point the edits now show, not to where an
   // earlier Compute (or none) left it.

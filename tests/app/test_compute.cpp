@@ -743,7 +743,8 @@ TEST_F(ComputeTest, ComputeKeepsThePointThatNextAndPreviousStepFrom) {
 }
 
 // Wherever the boxes show a point they show all of it: the height, N and H
-// of a point that has none (yet) are empty, never another point's.
+// of a point that has none (yet) are empty, never another point's; and the
+// grid's current row is that point.
 TEST_F(ComputeTest, TheBoxesShowOnePointWhole) {
   using TBoxes = std::vector<std::string>;
   Enter("10", "20", "100");
@@ -757,6 +758,9 @@ TEST_F(ComputeTest, TheBoxesShowOnePointWhole) {
   EXPECT_EQ(Boxes(), (TBoxes{"3.5", "4.5", "", TrimBlanks(FormatFixed(N(1, 3.5, 4.5), 4, 8)), ""}));
   Import("P 5.5 6.5 70\nQ 7.5 8.5 90\n", 3);  // "P  N  E  Z", not computed yet
   EXPECT_EQ(Boxes(), (TBoxes{"5.5", "6.5", "70", "", ""}));
+  // The grid's current row is the point shown, not the row Next left.
+  EXPECT_EQ(W.FCurrentIndex, 0);
+  EXPECT_EQ(W.FGrid->currentIndex().row(), 0);
   Next();
   EXPECT_EQ(Boxes(), (TBoxes{"7.5", "8.5", "90", "", ""}));
   EXPECT_TRUE(Errors.isEmpty() && Messages.isEmpty()) << Errors.join("|").toStdString();
