@@ -12,6 +12,7 @@
 #include "app/hugepages.h"
 #include "app/platform.h"
 #include "core/errors.h"
+#include "core/utilities.h"
 
 TfrmSpecFormat* frmSpecFormat = nullptr;
 
@@ -22,7 +23,7 @@ namespace {
 constexpr int32_t ItemDataOrder[] = {doNE, doNEZ, doPNE, doPNEZ};
 
 [[noreturn]] void RaiseOpenError(const QString& FileName) {
-  throw EFOpenError("Unable to open file \"" + FileName.toStdString() + "\"");
+  throw EFOpenError("Unable to open file " + Quoted(FileName.toStdString()));
 }
 
 class TFileDescriptor {

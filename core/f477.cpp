@@ -62,8 +62,6 @@ std::string InOutErrorText(int Error) {
   }
 }
 
-std::string Quoted(const std::string& FileName) { return "\"" + FileName + "\""; }
-
 // A coefficient file read whole into one buffer of the file's size. Every
 // failure raises EInOutError naming the file.
 class TCoefficientFile {

@@ -7,21 +7,6 @@
 #include "core/errors.h"
 #include "core/utilities.h"
 
-namespace {
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  return true;
-}
-
-std::string Quoted(const std::string& Text) { return "\"" + Text + "\""; }
-
-}  // namespace
-
 TIniFile::TIniFile(std::string FileName) : FFileName(std::move(FileName)) {
   // An empty name names no file, so there is nothing to read.
   if (FFileName.empty()) return;
@@ -54,7 +39,7 @@ void TIniFile::ReadFile() {
 const TIniFile::TSection* TIniFile::FindSection(std::string_view Section) const {
   // The lines before the first section header belong to no section.
   for (std::size_t i = 0; i < FSections.size(); ++i)
-    if (!(i == 0 && FSections[0].Name.empty()) && SameName(FSections[i].Name, Section)) return &FSections[i];
+    if (!(i == 0 && FSections[0].Name.empty()) && EqualsIgnoringCase(FSections[i].Name, Section)) return &FSections[i];
   return nullptr;
 }
 
@@ -65,7 +50,7 @@ TIniFile::TSection* TIniFile::FindSection(std::string_view Section) {
 std::string TIniFile::ReadString(std::string_view Section, std::string_view Ident, const std::string& Default) const {
   if (const TSection* section = FindSection(Section))
     for (const TEntry& entry : section->Entries)
-      if (entry.IsKey && SameName(entry.Key, Ident)) return entry.Value;
+      if (entry.IsKey && EqualsIgnoringCase(entry.Key, Ident)) return entry.Value;
   return Default;
 }
 
@@ -77,7 +62,7 @@ void TIniFile::WriteString(std::string_view Section, std::string_view Ident, con
   }
   bool stored = false;
   for (TEntry& entry : section->Entries)
-    if (entry.IsKey && SameName(entry.Key, Ident)) {
+    if (entry.IsKey && EqualsIgnoringCase(entry.Key, Ident)) {
       entry.Value = Value;
       stored = true;
       break;
