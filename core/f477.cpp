@@ -13,6 +13,7 @@
 
 #include "core/appsettings.h"
 #include "core/f477_lanes.h"
+#include "core/filedescriptor.h"
 #include "core/utilities.h"
 
 namespace {
@@ -67,10 +68,9 @@ std::string InOutErrorText(int Error) {
 class TCoefficientFile {
 public:
   explicit TCoefficientFile(std::string FileName) : FFileName(std::move(FileName)) {
-    const int fd = ::open(FFileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw Failure(errno);
-    const int Error = ReadAll(fd);
-    ::close(fd);
+    const TFileDescriptor File(::open(FFileName.c_str(), O_RDONLY | O_CLOEXEC));
+    if (File.Get() < 0) throw Failure(errno);
+    const int Error = ReadAll(File.Get());
     if (Error != 0) throw Failure(Error);
   }
 
