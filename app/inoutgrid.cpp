@@ -11,12 +11,10 @@
 #include <map>
 #include <utility>
 
+#include "app/platform.h"
 #include "core/utilities.h"
 
 namespace {
-
-const QColor clSkyBlue(166, 202, 240);
-const QColor clMoneyGreen(192, 220, 192);
 
 constexpr int DefaultRowHeight = 30;
 constexpr int TitleRowHeight = 25;
@@ -189,7 +187,7 @@ protected:
       Painter->setFont(Style.Font);
       Painter->drawText(Cell.adjusted(2, 0, -2, 0), static_cast<int>(Style.Alignment),
                         FModel->Title(Col, Row));
-      Painter->setPen(clSkyBlue);
+      Painter->setPen(ColorFromBGR(clSkyBlue));
       Painter->drawLine(Cell.topRight(), Cell.bottomRight());
       Painter->drawLine(Cell.bottomLeft(), Cell.bottomRight());
     }
@@ -216,7 +214,7 @@ public:
     Plain.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
     QStyledItemDelegate::paint(Painter, Plain, Index);
     Painter->save();
-    Painter->setPen(clSkyBlue);
+    Painter->setPen(ColorFromBGR(clSkyBlue));
     Painter->drawLine(Option.rect.topRight(), Option.rect.bottomRight());
     Painter->drawLine(Option.rect.bottomLeft(), Option.rect.bottomRight());
     if (Current) {
@@ -289,7 +287,7 @@ TCellStyle TVardelGrid::PrepareCanvas(int ACol, int ARow) const {
   if (ARow < FixedRows) {
     Style.Font = QFont(QStringLiteral("Arial"), 9);
     Style.FontColor = Qt::black;
-    Style.Brush = clMoneyGreen;
+    Style.Brush = ColorFromBGR(clMoneyGreen);
     Style.Alignment = Qt::AlignHCenter | Qt::AlignVCenter;
     return Style;
   }
@@ -342,7 +340,7 @@ bool TVardelGrid::event(QEvent* Event) {
   const bool Handled = QTableView::event(Event);
   if (Event->type() == QEvent::Paint) {
     QPainter Border(this);
-    Border.setPen(clSkyBlue);
+    Border.setPen(ColorFromBGR(clSkyBlue));
     // An outline rectangle reaches one pixel past right() and bottom().
     Border.drawRect(rect().adjusted(0, 0, -1, -1));
   }

@@ -18,6 +18,10 @@
 
 const QString ApplicationTitle = QStringLiteral("Ondavis v1.06");
 
+QColor ColorFromBGR(uint32_t Color) {
+  return QColor(Color & 0xFF, (Color >> 8) & 0xFF, (Color >> 16) & 0xFF);
+}
+
 TDialogHooks& DialogHooks() {
   static TDialogHooks Hooks;
   return Hooks;
