@@ -1,12 +1,12 @@
 #pragma once
 // Point files: the import of a text file of points into the point list
-// (app/pointlist.h, read line by line by the rule of app/textlines.h, which
+// (app/pointlist.h, read line by line by the rule of core/textlines.h, which
 // the import-format dialog's preview shares) and the writer of result files.
 // The main window's open and save commands build on it.
 #include <QString>
 
 #include "app/pointlist.h"
-#include "app/textlines.h"  // the line rule of the import and its preview
+#include "core/textlines.h"  // the line rule of the import and its preview
 
 // The import of a file, read by ReadPointFile (app/importformat.h), which
 // raises its errors.

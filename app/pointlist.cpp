@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/angleinput.h"
-#include "app/textlines.h"
+#include "core/textlines.h"
 #include "core/workers.h"
 
 namespace {

@@ -2,9 +2,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <system_error>
 
 #include "core/errors.h"
+#include "core/textlines.h"
 #include "core/utilities.h"
 
 TIniFile::TIniFile(std::string FileName) : FFileName(std::move(FileName)) {
@@ -17,10 +19,12 @@ TIniFile::TIniFile(std::string FileName) : FFileName(std::move(FileName)) {
 void TIniFile::ReadFile() {
   std::ifstream file(FFileName, std::ios::binary);
   if (!file) throw EFOpenError("Unable to open file " + Quoted(FFileName));
-  std::string line;
+  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  if (file.bad()) throw EInOutError("Could not read file " + Quoted(FFileName));
   FSections.push_back(TSection{});
-  while (std::getline(file, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  TTextLines lines(text);
+  std::string_view line;
+  while (lines.Next(line)) {
     const std::string trimmed = TrimBlanks(line);
     if (trimmed.size() >= 2 && trimmed.front() == '[' && trimmed.back() == ']') {
       FSections.push_back(TSection{TrimBlanks(std::string_view(trimmed).substr(1, trimmed.size() - 2)), {}});
@@ -28,12 +32,11 @@ void TIniFile::ReadFile() {
     }
     const std::size_t equals = trimmed.find('=');
     if (equals == std::string::npos || trimmed.front() == ';' || trimmed.front() == '#')
-      FSections.back().Entries.push_back(TEntry{std::string(), line, false});
+      FSections.back().Entries.push_back(TEntry{std::string(), std::string(line), false});
     else
       FSections.back().Entries.push_back(TEntry{TrimBlanks(std::string_view(trimmed).substr(0, equals)),
                                                 TrimBlanks(std::string_view(trimmed).substr(equals + 1)), true});
   }
-  if (file.bad()) throw EInOutError("Could not read file " + Quoted(FFileName));
 }
 
 const TIniFile::TSection* TIniFile::FindSection(std::string_view Section) const {

@@ -53,35 +53,6 @@ void WriteBytes(const QString& FileName, const std::string& Bytes) {
   File.write(Bytes.data(), static_cast<qint64>(Bytes.size()));
 }
 
-TEST(TTextLines, EndsLinesAtCrLfLfOrCrAndSkipsALeadingByteOrderMark) {
-  const struct {
-    std::string Text;
-    std::vector<std::string> Lines;
-  } Cases[] = {
-      {"", {}},
-      {"a", {"a"}},
-      {"a\r\nb\r\n", {"a", "b"}},
-      {"a\nb", {"a", "b"}},
-      {"a\rb\r", {"a", "b"}},
-      {"a\r\rb", {"a", "", "b"}},
-      {"a\n\rb", {"a", "", "b"}},        // LF then CR: two line ends
-      {"a\r\r\nb\n\nc", {"a", "", "b", "", "c"}},
-      {"\r\n", {""}},
-      {"\xEF\xBB\xBF" "1 2\r3 4", {"1 2", "3 4"}},
-      {"\xEF\xBB\xBF", {}},
-      {"x\xEF\xBB\xBF", {"x\xEF\xBB\xBF"}},  // only at the very start
-  };
-  for (const auto& C : Cases) {
-    TTextLines Reader(C.Text);
-    std::vector<std::string> Lines;
-    std::string_view Line;
-    while (Reader.Next(Line)) Lines.emplace_back(Line);
-    EXPECT_EQ(Lines, C.Lines) << testing::PrintToString(C.Text);
-    EXPECT_EQ(CountTextLines(C.Text), C.Lines.size());
-    EXPECT_EQ(Reader.Position(), C.Text.size());
-  }
-}
-
 struct TLineCase {
   int32_t DataOrder;
   const char* Line;

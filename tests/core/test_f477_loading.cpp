@@ -29,6 +29,19 @@ std::string ReadRealFile(const std::string& Name) {
   return std::string(std::istreambuf_iterator<char>(In), {});
 }
 
+// Text with each LF replaced by LineEnd.
+std::string WithLineEnds(const std::string& Text, const std::string& LineEnd) {
+  std::string Changed;
+  Changed.reserve(Text.size() * 2);
+  for (char C : Text) {
+    if (C == '\n')
+      Changed += LineEnd;
+    else
+      Changed += C;
+  }
+  return Changed;
+}
+
 int32_t LineCount(const std::string& Text) {
   return static_cast<int32_t>(std::count(Text.begin(), Text.end(), '\n'));
 }
@@ -221,6 +234,22 @@ TEST_F(EGM96Files, TheRealFilesWithBlankLinesLoadAsThemselves) {
   EXPECT_EQ(Engine->CorrectionS, Real.CorrectionS);
   EXPECT_EQ(Engine->PotentialC, Real.PotentialC);
   EXPECT_EQ(Engine->PotentialS, Real.PotentialS);
+}
+
+// Every line end of a text file ends a line here too: the real files with
+// their lines ended by CR LF or by CR alone.
+TEST_F(EGM96Files, TheRealFilesWithOtherLineEndsLoadAsThemselves) {
+  const TEGM96Undulation Real(ONDAVIS_DATA_DIR);
+  for (const std::string LineEnd : {"\r\n", "\r"}) {
+    SCOPED_TRACE(testing::PrintToString(LineEnd));
+    Write("corrcoef", WithLineEnds(ReadRealFile("corrcoef"), LineEnd));
+    Write("egm96", WithLineEnds(ReadRealFile("egm96"), LineEnd));
+    const auto Engine = Load();
+    EXPECT_EQ(Engine->CorrectionC, Real.CorrectionC);
+    EXPECT_EQ(Engine->CorrectionS, Real.CorrectionS);
+    EXPECT_EQ(Engine->PotentialC, Real.PotentialC);
+    EXPECT_EQ(Engine->PotentialS, Real.PotentialS);
+  }
 }
 
 TEST_F(EGM96Files, TheRealFilesCutShortAreRefused) {

@@ -1,5 +1,6 @@
-#include "app/textlines.h"
+#include "core/textlines.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -13,19 +14,29 @@ TTextLines::TTextLines(std::string_view Text) : FText(Text) {
   if (FText.substr(0, ByteOrderMark.size()) == ByteOrderMark) FPosition = ByteOrderMark.size();
 }
 
+// The offset of the first Character at or after FPosition (the text's size
+// for none). Found keeps the one found before and is looked for anew, by
+// memchr, only when it lies behind FPosition.
+std::size_t TTextLines::NextOf(char Character, std::size_t& Found) const noexcept {
+  if (Found == NotLookedFor || Found < FPosition) {
+    const void* At = std::memchr(FText.data() + FPosition, Character, FText.size() - FPosition);
+    Found = At ? static_cast<std::size_t>(static_cast<const char*>(At) - FText.data()) : FText.size();
+  }
+  return Found;
+}
+
 bool TTextLines::Next(std::string_view& Line) {
   const std::size_t Size = FText.size();
   if (FPosition >= Size) return false;
-  const char* Data = FText.data();
-  std::size_t End = FPosition;
-  while (End < Size && Data[End] != '\n' && Data[End] != '\r') ++End;
+  const std::size_t End = std::min(NextOf('\n', FLineFeed), NextOf('\r', FCarriageReturn));
   Line = FText.substr(FPosition, End - FPosition);
   FPosition = End;
-  if (FPosition < Size) {
+  FLineEnded = End < Size;
+  if (FLineEnded) {
     // CR LF is one line end; CR or LF alone is one too.
-    const bool CarriageReturn = Data[FPosition] == '\r';
+    const bool CarriageReturn = FText[FPosition] == '\r';
     ++FPosition;
-    if (CarriageReturn && FPosition < Size && Data[FPosition] == '\n') ++FPosition;
+    if (CarriageReturn && FPosition < Size && FText[FPosition] == '\n') ++FPosition;
   }
   return true;
 }
