@@ -18,6 +18,7 @@
 #include "app/platform.h"
 #include "app/splash.h"
 #include "tests/app/shared_main_window.h"
+#include "tests/app/test_files.h"
 #include "core/appsettings.h"
 #include "core/egm2008_full_grid.h"
 #include "core/errors.h"
@@ -286,11 +287,7 @@ TEST(MainWindow, ACoefficientFileThatFailsDisablesOnlyEGM96) {
   };
   for (const auto& C : Cases) {
     TDataFolder Data(C.Linked + QStringList{GridFile});
-    if (!C.Egm96.isEmpty()) {
-      QFile Written(Data.Path(QStringLiteral("geoids/egm96")));
-      ASSERT_TRUE(Written.open(QIODevice::WriteOnly));
-      Written.write(C.Egm96);
-    }
+    if (!C.Egm96.isEmpty()) WriteBytes(Data.Path(QStringLiteral("geoids/egm96")), C.Egm96);
     TDialogLog Log;
     TfrmMain W;
     const QString Folder = QString::fromStdString(Configurations->ResourcesPath);

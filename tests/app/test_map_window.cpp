@@ -17,6 +17,7 @@
 #include "mapview/geoidimage.h"
 #include "mapview/mappaint.h"
 #include "tests/app/shared_main_window.h"
+#include "tests/app/test_files.h"
 
 namespace {
 
@@ -127,11 +128,7 @@ TEST(MapBuild, AFailingCoastlineFileLeavesTheColourMapAndLegend) {
     QTemporaryDir Dir;
     const QString CoastlineFile = Dir.path() + QStringLiteral("//resources/wm.csv");
     QDir(Dir.path()).mkpath(QStringLiteral("resources"));
-    if (C.Content) {
-      QFile File(Dir.path() + QStringLiteral("/resources/wm.csv"));
-      ASSERT_TRUE(File.open(QIODevice::WriteOnly));
-      File.write(C.Content);
-    }
+    if (C.Content) WriteBytes(Dir.path() + QStringLiteral("/resources/wm.csv"), C.Content);
     Configurations->ResourcesPath = (Dir.path() + QLatin1Char('/')).toStdString();
     QStringList Errors;
     DialogHooks().ErrorDialog = [&Errors](const QString& Text) {

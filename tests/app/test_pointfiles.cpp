@@ -32,6 +32,7 @@
 #include "tests/app/point_lists.h"
 #include "tests/app/shared_main_window.h"
 #include "tests/app/small_disk.h"
+#include "tests/app/test_files.h"
 #include "tests/process_memory.h"
 
 // Readable texts in the failure messages.
@@ -40,18 +41,6 @@ inline void PrintTo(const QString& Text, std::ostream* Out) { *Out << '"' << Tex
 namespace {
 
 using TPointLines = std::vector<std::string>;
-
-std::string ReadBytes(const QString& FileName) {
-  QFile File(FileName);
-  if (!File.open(QIODevice::ReadOnly)) return "<missing>";
-  return File.readAll().toStdString();
-}
-
-void WriteBytes(const QString& FileName, const std::string& Bytes) {
-  QFile File(FileName);
-  ASSERT_TRUE(File.open(QIODevice::WriteOnly));
-  File.write(Bytes.data(), static_cast<qint64>(Bytes.size()));
-}
 
 struct TLineCase {
   int32_t DataOrder;
