@@ -22,6 +22,7 @@
 #include "app/platform.h"
 #include "core/egm2008_full_grid.h"
 #include "core/utilities.h"
+#include "tests/app/dialog_log.h"
 #include "tests/app/point_lists.h"
 #include "tests/app/shared_main_window.h"
 #include "tests/app/test_files.h"
@@ -45,10 +46,7 @@ protected:
 
   void SetUp() override {
     DialogHooks().Message = [this](const QString& T) { Messages << T; };
-    DialogHooks().ErrorDialog = [this](const QString& T) {
-      Errors << T;
-      return true;
-    };
+    LogErrorDialogs(Errors);
     W.FLines.clear();
     W.FPointsLoaded = 0;
     W.FDataOrder = doNE;

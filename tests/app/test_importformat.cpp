@@ -20,6 +20,7 @@
 #include "app/main.h"
 #include "app/platform.h"
 #include "core/errors.h"
+#include "tests/app/dialog_log.h"
 #include "tests/app/point_lists.h"
 #include "tests/app/shared_main_window.h"
 #include "tests/app/test_files.h"
@@ -215,10 +216,7 @@ class OpenThroughTheWindow : public ::testing::Test {
 protected:
   void SetUp() override {
     if (!frmSpecFormat) frmSpecFormat = new TfrmSpecFormat();
-    DialogHooks().ErrorDialog = [this](const QString& Text) {
-      Errors << Text;
-      return true;
-    };
+    LogErrorDialogs(Errors);
     DialogHooks().Message = [](const QString&) {};
   }
   void TearDown() override { ResetDialogHooks(); }

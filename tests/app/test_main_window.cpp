@@ -17,6 +17,7 @@
 #include "app/main.h"
 #include "app/platform.h"
 #include "app/splash.h"
+#include "tests/app/dialog_log.h"
 #include "tests/app/shared_main_window.h"
 #include "tests/app/test_files.h"
 #include "core/appsettings.h"
@@ -46,19 +47,6 @@ public:
 private:
   QTemporaryDir Dir;
   std::string FSaved;
-};
-
-// Records the dialogs that the code under test shows.
-struct TDialogLog {
-  QStringList Messages;
-  QStringList Errors;
-  TDialogLog() {
-    DialogHooks().Message = [this](const QString& Text) { Messages << Text; };
-    DialogHooks().ErrorDialog = [this](const QString& Text) {
-      Errors << Text;
-      return true;  // OK: go on
-    };
-  }
 };
 
 bool ItemEnabled(QComboBox* Box, int Item) {

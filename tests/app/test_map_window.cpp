@@ -16,6 +16,7 @@
 #include "core/egm2008_full_grid.h"
 #include "mapview/geoidimage.h"
 #include "mapview/mappaint.h"
+#include "tests/app/dialog_log.h"
 #include "tests/app/shared_main_window.h"
 #include "tests/app/test_files.h"
 
@@ -131,10 +132,7 @@ TEST(MapBuild, AFailingCoastlineFileLeavesTheColourMapAndLegend) {
     if (C.Content) WriteBytes(Dir.path() + QStringLiteral("/resources/wm.csv"), C.Content);
     Configurations->ResourcesPath = (Dir.path() + QLatin1Char('/')).toStdString();
     QStringList Errors;
-    DialogHooks().ErrorDialog = [&Errors](const QString& Text) {
-      Errors << Text;
-      return true;
-    };
+    LogErrorDialogs(Errors);
     frmSplash = new TfrmSplash();
     W.imgScale->Picture = QImage();
     W.FCoastlines.clear();

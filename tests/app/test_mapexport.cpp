@@ -27,6 +27,7 @@
 #include "app/main.h"
 #include "core/egm2008_full_grid.h"
 #include "mapview/mapexport.h"
+#include "tests/app/dialog_log.h"
 #include "tests/app/shared_main_window.h"
 #include "tests/app/small_disk.h"
 #include "tests/app/test_files.h"
@@ -210,10 +211,7 @@ TEST(MapExport, AFailedWriteLeavesTheOlderFileAndShowsTheError) {
   const QString Path = Folder.filePath(QStringLiteral("world.jpg"));
   WriteBytes(Path, "an older file");
   QStringList Errors;
-  DialogHooks().ErrorDialog = [&](const QString& Text) {
-    Errors << Text;
-    return true;
-  };
+  LogErrorDialogs(Errors);
   AnswerSaveDialogWith(Path);
   rlimit Saved{};
   getrlimit(RLIMIT_FSIZE, &Saved);
@@ -246,10 +244,7 @@ TEST(MapExport, AFullDiskShowsTheSystemsReasonAndKeepsTheOlderFile) {
   const QString Path = Disk.Path + QStringLiteral("/world.jpg");
   WriteBytes(Path, "an older file");
   QStringList Errors;
-  DialogHooks().ErrorDialog = [&](const QString& Text) {
-    Errors << Text;
-    return true;
-  };
+  LogErrorDialogs(Errors);
   AnswerSaveDialogWith(Path);
   W.mnuPopSaveAs->trigger();
   EXPECT_EQ(Errors, QStringList{"Unable to write file \"" + Path + "\": No space left on device"});

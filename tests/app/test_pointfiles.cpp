@@ -29,6 +29,7 @@
 #include "app/platform.h"
 #include "app/pointfiles.h"
 #include "core/errors.h"
+#include "tests/app/dialog_log.h"
 #include "tests/app/point_lists.h"
 #include "tests/app/shared_main_window.h"
 #include "tests/app/small_disk.h"
@@ -306,10 +307,7 @@ protected:
     if (!frmSpecFormat) frmSpecFormat = new TfrmSpecFormat();
     TDialogHooks& Hooks = DialogHooks();
     Hooks.Message = [this](const QString& T) { Messages << T; };
-    Hooks.ErrorDialog = [this](const QString& T) {
-      Errors << T;
-      return true;
-    };
+    LogErrorDialogs(Errors);
     Hooks.OpenFileName = [this](const TFileDialogOptions& O) {
       EXPECT_EQ(O.Title, "Open existing text file");
       return OpenName;

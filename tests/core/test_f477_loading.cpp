@@ -224,26 +224,24 @@ TEST_F(EGM96Files, AFileThatCannotBeReadIsNamed) {
 
 // ---- Damaged copies of the real files ---------------------------------------
 
-TEST_F(EGM96Files, TheRealFilesWithBlankLinesLoadAsThemselves) {
+// Blank lines, and the lines ended by CR LF or by CR alone (each ends a
+// line of a text file), leave the real files' coefficients as they are.
+TEST_F(EGM96Files, TheRealFilesWithBlankLinesOrOtherLineEndsLoadAsThemselves) {
   const TEGM96Undulation Real(ONDAVIS_DATA_DIR);
   const std::string Corrections = ReadRealFile("corrcoef");
-  Write("corrcoef", "\n" + Corrections + "\n\n");
-  Write("egm96", "   \n" + ReadRealFile("egm96") + "\n");
-  const auto Engine = Load();
-  EXPECT_EQ(Engine->CorrectionC, Real.CorrectionC);
-  EXPECT_EQ(Engine->CorrectionS, Real.CorrectionS);
-  EXPECT_EQ(Engine->PotentialC, Real.PotentialC);
-  EXPECT_EQ(Engine->PotentialS, Real.PotentialS);
-}
-
-// Every line end of a text file ends a line here too: the real files with
-// their lines ended by CR LF or by CR alone.
-TEST_F(EGM96Files, TheRealFilesWithOtherLineEndsLoadAsThemselves) {
-  const TEGM96Undulation Real(ONDAVIS_DATA_DIR);
-  for (const std::string LineEnd : {"\r\n", "\r"}) {
-    SCOPED_TRACE(testing::PrintToString(LineEnd));
-    Write("corrcoef", WithLineEnds(ReadRealFile("corrcoef"), LineEnd));
-    Write("egm96", WithLineEnds(ReadRealFile("egm96"), LineEnd));
+  const std::string Potential = ReadRealFile("egm96");
+  const struct {
+    const char* Name;
+    std::string Corrections, Potential;
+  } Cases[] = {
+      {"blank lines", "\n" + Corrections + "\n\n", "   \n" + Potential + "\n"},
+      {"CR LF", WithLineEnds(Corrections, "\r\n"), WithLineEnds(Potential, "\r\n")},
+      {"CR", WithLineEnds(Corrections, "\r"), WithLineEnds(Potential, "\r")},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Write("corrcoef", C.Corrections);
+    Write("egm96", C.Potential);
     const auto Engine = Load();
     EXPECT_EQ(Engine->CorrectionC, Real.CorrectionC);
     EXPECT_EQ(Engine->CorrectionS, Real.CorrectionS);
