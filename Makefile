@@ -21,11 +21,12 @@ build: setup
 	cmake -S . -B $(BUILD) -G Ninja >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
-# The core, its suites and the fuzzers under AddressSanitizer and UBSan (clang).
+# The whole program, its suites and the fuzzers under AddressSanitizer and
+# UBSan (clang).
 build-sanitized: setup
 	CXX=clang++ cmake -S . -B $(SANBUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DONDAVIS_GUI=OFF -DONDAVIS_BENCH=OFF -DONDAVIS_FUZZ=ON \
-	  -DONDAVIS_SANITIZE=address,undefined,fuzzer-no-link >/dev/null
+	  -DONDAVIS_GUI=ON -DONDAVIS_BENCH=OFF -DONDAVIS_FUZZ=ON \
+	  -DONDAVIS_SANITIZE=address,undefined >/dev/null
 	cmake --build $(SANBUILD) -j $(JOBS)
 
 bench: build

@@ -24,7 +24,13 @@ TGLSceneViewer::TGLSceneViewer(QWidget* Parent, const TAboutScene& Scene, const 
   setMouseTracking(true);
 }
 
-TGLSceneViewer::~TGLSceneViewer() { ReleaseGL(); }
+TGLSceneViewer::~TGLSceneViewer() {
+  // The base class's destructor deletes the context after this one has run,
+  // when the renderer is already gone: its signal must not reach this
+  // object any more, so the GL objects are released here.
+  if (context()) disconnect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &TGLSceneViewer::ReleaseGL);
+  ReleaseGL();
+}
 
 void TGLSceneViewer::SetMultisampling(int Samples) {
   QSurfaceFormat Format = format();

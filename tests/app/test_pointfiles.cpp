@@ -355,43 +355,46 @@ protected:
   QString Cell(int Col, int Row) const { return W.FGrid->Cells(Col, Row); }
 };
 
+// Saving over a file: the dialog asks first (within the Enter key's
+// handling), and the user says yes; Tries more looks for the question while
+// another modal window is up.
+void ConfirmOverwrite(int Tries) {
+  QWidget* Modal = QApplication::activeModalWidget();
+  if (auto* Question = qobject_cast<QMessageBox*>(Modal)) {
+    Question->button(QMessageBox::Yes)->click();
+  } else if (Modal && Tries > 0) {
+    QTimer::singleShot(20, [Tries] { ConfirmOverwrite(Tries - 1); });
+  }
+}
+
+// Types Path into the file dialog once it is up and presses Enter (an empty
+// Path presses Esc).
+void AnswerFileDialog(const QString& Path) {
+  auto* Dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+  if (!Dialog) {
+    QTimer::singleShot(20, [Path] { AnswerFileDialog(Path); });
+    return;
+  }
+  if (Path.isEmpty()) {
+    QTest::keyClick(Dialog, Qt::Key_Escape);
+    return;
+  }
+  auto* Name = Dialog->findChild<QLineEdit*>("fileNameEdit");
+  ASSERT_NE(Name, nullptr);
+  Name->clear();
+  // The box must have the focus, as under the user's hands: without it the
+  // dialog writes the name of the file it highlights into the box.
+  QApplication::setActiveWindow(Dialog);
+  Name->setFocus();
+  QTest::keyClicks(Name, Path);
+  QTimer::singleShot(20, [] { ConfirmOverwrite(100); });
+  QTest::keyClick(Name, Qt::Key_Return);
+}
+
 // Answers the next file dialog the way a user does: types Path into its
 // file-name box and presses Enter (an empty Path presses Esc).
 void TypeIntoNextFileDialog(const QString& Path) {
-  auto Answer = std::make_shared<std::function<void()>>();
-  *Answer = [Path, Answer] {
-    auto* Dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (!Dialog) {
-      QTimer::singleShot(20, *Answer);
-      return;
-    }
-    if (Path.isEmpty()) {
-      QTest::keyClick(Dialog, Qt::Key_Escape);
-      return;
-    }
-    auto* Name = Dialog->findChild<QLineEdit*>("fileNameEdit");
-    ASSERT_NE(Name, nullptr);
-    Name->clear();
-    // The box must have the focus, as under the user's hands: without it the
-    // dialog writes the name of the file it highlights into the box.
-    QApplication::setActiveWindow(Dialog);
-    Name->setFocus();
-    QTest::keyClicks(Name, Path);
-    // Saving over a file: the dialog asks first (within the Enter key's
-    // handling), and the user says yes.
-    auto Confirm = std::make_shared<std::function<void(int)>>();
-    *Confirm = [Confirm](int Tries) {
-      QWidget* Modal = QApplication::activeModalWidget();
-      if (auto* Question = qobject_cast<QMessageBox*>(Modal)) {
-        Question->button(QMessageBox::Yes)->click();
-      } else if (Modal && Tries > 0) {
-        QTimer::singleShot(20, [Confirm, Tries] { (*Confirm)(Tries - 1); });
-      }
-    };
-    QTimer::singleShot(20, [Confirm] { (*Confirm)(100); });
-    QTest::keyClick(Name, Qt::Key_Return);
-  };
-  QTimer::singleShot(0, *Answer);
+  QTimer::singleShot(0, [Path] { AnswerFileDialog(Path); });
 }
 
 struct TRoundTrip {

@@ -1,0 +1,141 @@
+// The program's operators new and delete with the huge-page scope: every
+// form hands its block back to the allocator it came from (the sanitizers of
+// the test command check the pairs), a large block made inside a scope is
+// advised whatever the form, and a large point file goes through the preview
+// and the import.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <new>
+#include <sstream>
+#include <string>
+
+#include "app/hugepages.h"
+#include "app/importformat.h"
+#include "app/main.h"
+#include "app/platform.h"
+#include "tests/app/shared_main_window.h"
+
+namespace {
+
+// The flags of the mapping that holds Address, from /proc/self/smaps.
+std::string MappingFlags(const void* Address) {
+  const auto At = reinterpret_cast<std::uintptr_t>(Address);
+  std::ifstream Maps("/proc/self/smaps");
+  std::string Line;
+  bool Inside = false;
+  while (std::getline(Maps, Line)) {
+    std::uintptr_t Start, End;
+    char Dash;
+    std::istringstream Head(Line);
+    if (Head >> std::hex >> Start >> Dash >> End && Dash == '-') Inside = Start <= At && At < End;
+    else if (Inside && Line.rfind("VmFlags:", 0) == 0) return Line;
+  }
+  return {};
+}
+
+// Whether the whole huge page that starts HugePageSize into Block (one lies
+// inside any block of twice that size) is advised onto huge pages.
+bool Advised(const void* Block) {
+  const auto Start = reinterpret_cast<std::uintptr_t>(Block);
+  const std::uintptr_t Page = (Start + HugePageSize - 1) & ~(HugePageSize - 1);
+  return MappingFlags(reinterpret_cast<const void*>(Page)).find(" hg") != std::string::npos;
+}
+
+struct TForm {
+  const char* Name;
+  void* (*Allocate)(std::size_t Size);
+  void (*Free)(void* Block, std::size_t Size);
+  std::size_t Alignment;
+};
+
+constexpr std::align_val_t Page{4096};
+
+const TForm Forms[] = {
+    {"new, delete", [](std::size_t S) { return ::operator new(S); }, [](void* B, std::size_t) { ::operator delete(B); },
+     alignof(std::max_align_t)},
+    {"new, sized delete", [](std::size_t S) { return ::operator new(S); },
+     [](void* B, std::size_t S) { ::operator delete(B, S); }, alignof(std::max_align_t)},
+    {"new[], delete[]", [](std::size_t S) -> void* { return new char[S]; },
+     [](void* B, std::size_t) { delete[] static_cast<char*>(B); }, alignof(std::max_align_t)},
+    {"new[], sized delete[]", [](std::size_t S) { return ::operator new[](S); },
+     [](void* B, std::size_t S) { ::operator delete[](B, S); }, alignof(std::max_align_t)},
+    {"nothrow new, nothrow delete", [](std::size_t S) { return ::operator new(S, std::nothrow); },
+     [](void* B, std::size_t) { ::operator delete(B, std::nothrow); }, alignof(std::max_align_t)},
+    {"nothrow new[], nothrow delete[]", [](std::size_t S) { return ::operator new[](S, std::nothrow); },
+     [](void* B, std::size_t) { ::operator delete[](B, std::nothrow); }, alignof(std::max_align_t)},
+    {"aligned new, aligned delete", [](std::size_t S) { return ::operator new(S, Page); },
+     [](void* B, std::size_t) { ::operator delete(B, Page); }, 4096},
+    {"aligned new, sized aligned delete", [](std::size_t S) { return ::operator new(S, Page); },
+     [](void* B, std::size_t S) { ::operator delete(B, S, Page); }, 4096},
+    {"aligned new[], sized aligned delete[]", [](std::size_t S) { return ::operator new[](S, Page); },
+     [](void* B, std::size_t S) { ::operator delete[](B, S, Page); }, 4096},
+    {"aligned nothrow new[], aligned nothrow delete[]",
+     [](std::size_t S) { return ::operator new[](S, Page, std::nothrow); },
+     [](void* B, std::size_t) { ::operator delete[](B, Page, std::nothrow); }, 4096},
+};
+
+TEST(HugePageScope, EveryFormOfNewAndDeleteForALargeBlock) {
+  // Without transparent huge pages the advice has nothing to set.
+  const bool CanAdvise = std::filesystem::exists("/sys/kernel/mm/transparent_hugepage/enabled");
+  constexpr std::size_t Size = std::size_t{9} << 20;
+  for (const TForm& Form : Forms) {
+    SCOPED_TRACE(Form.Name);
+    void* Block;
+    {
+      const THugePageScope HugePages;
+      Block = Form.Allocate(Size);
+    }
+    ASSERT_NE(Block, nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(Block) % Form.Alignment, 0u);
+    std::memset(Block, 0x5A, Size);
+    if (CanAdvise) EXPECT_TRUE(Advised(Block));
+    Form.Free(Block, Size);
+  }
+}
+
+// File > Open of a point file large enough for the editing component's
+// buffers to come from the scope: the preview shows every line and the
+// import takes every point.
+TEST(HugePageScope, ALargePointFileThroughThePreviewAndTheImport) {
+  TfrmMain& W = SharedMainWindow();
+  if (!frmSpecFormat) frmSpecFormat = new TfrmSpecFormat();
+  constexpr int PointCount = 150000;
+  QTemporaryDir Dir;
+  const QString Name = Dir.filePath("large.txt");
+  {
+    std::string Text;
+    char Line[64];
+    for (int i = 0; i < PointCount; ++i) {
+      std::snprintf(Line, sizeof Line, "P%06d,%.6f,%.6f,%.3f\r\n", i, -60 + i * 0.0004, 100 + i * 0.0002, 12.5);
+      Text += Line;
+    }
+    ASSERT_GT(Text.size(), std::size_t{4} << 20);
+    QFile File(Name);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write(Text.data(), static_cast<qint64>(Text.size()));
+  }
+  QStringList Shown;
+  DialogHooks().Message = [&](const QString& Text) { Shown << Text; };
+  DialogHooks().OpenFileName = [&](const TFileDialogOptions&) { return Name; };
+  int64_t PreviewLines = 0;
+  DialogHooks().ImportFormat = [&](QDialog& D) {
+    auto& Format = static_cast<TfrmSpecFormat&>(D);
+    PreviewLines = Format.Memo1->LineCount();
+    Format.cmbDataOrder->setCurrentIndex(3);
+    Format.cmdImport->click();
+  };
+  W.mnuFileOpen->trigger();
+  ResetDialogHooks();
+  EXPECT_EQ(PreviewLines, PointCount + 1);  // the empty line after the last line end
+  EXPECT_EQ(W.FLines.size(), static_cast<std::size_t>(PointCount));
+  EXPECT_EQ(W.FLines.Line(PointCount - 1), "P149999,-0.000400,129.999800,12.500");
+}
+
+}  // namespace
