@@ -22,7 +22,9 @@ void Click(QWidget* Button) { QTest::mouseClick(Button, Qt::LeftButton); }
 // no drag, the default cursor everywhere.
 TfrmMain& WorldView() {
   TfrmMain& W = SharedMainWindow();
-  W.PopupMenu1->close();
+  // A popup left open by an earlier test (a menu, a combo box's list) would
+  // take the mouse.
+  while (QWidget* Popup = QApplication::activePopupWidget()) Popup->close();
   Click(W.tbtZoomextent);
   Click(W.tbtZoomwindow);
   W.FZoomDragging = W.FRubberLine = false;
