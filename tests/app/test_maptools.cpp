@@ -448,8 +448,9 @@ TEST(Screenshot, TheMapShowsWhereZoomAndPanTookItAndTheRubberShapesGoAgain) {
   }
 
   // A pan line from the pressed point to the pointer, one pixel wide over
-  // the map (a third of a pixel up for each across), gone with a release
-  // back at the pressed point.
+  // the map (a third of a pixel up for each across). Released a pixel from
+  // where it was pressed, too short a drag to pan, it leaves the map as it
+  // was, with no pixel of the line.
   QTest::mousePress(W.imggeoid, Qt::MiddleButton, {}, {100, 200});
   QTest::mouseMove(W.imggeoid, {400, 100});
   const QImage Line = OnScreen(W.imggeoid);
@@ -464,7 +465,9 @@ TEST(Screenshot, TheMapShowsWhereZoomAndPanTookItAndTheRubberShapesGoAgain) {
   EXPECT_EQ(OnScreen(W.imggeoid), Panned);
 
   // A zoom band 200 pixels across, and 100 down at the grid's aspect: its
-  // outline only, gone with a release back at the pressed point.
+  // outline only. Released two pixels across from where it was pressed, too
+  // small a band to zoom (its outline is then two pixels), it leaves the map
+  // as it was.
   Click(W.tbtZoomwindow);
   QTest::mousePress(W.imggeoid, Qt::LeftButton, {}, {150, 60});
   QTest::mouseMove(W.imggeoid, {350, 200});
@@ -473,8 +476,8 @@ TEST(Screenshot, TheMapShowsWhereZoomAndPanTookItAndTheRubberShapesGoAgain) {
     EXPECT_NE(Band.pixel(Edge), Panned.pixel(Edge)) << Edge.x() << ", " << Edge.y();
   for (const QPoint Off : {QPoint(250, 110), QPoint(250, 163), QPoint(353, 110), QPoint(250, 56)})
     EXPECT_EQ(Band.pixel(Off), Panned.pixel(Off)) << Off.x() << ", " << Off.y();
-  QTest::mouseMove(W.imggeoid, {151, 60});
-  QTest::mouseRelease(W.imggeoid, Qt::LeftButton, {}, {151, 60});
+  QTest::mouseMove(W.imggeoid, {152, 60});
+  QTest::mouseRelease(W.imggeoid, Qt::LeftButton, {}, {152, 60});
   EXPECT_EQ(OnScreen(W.imggeoid), Panned);
   KeepPictureIfFailed(&W, "map_tools.png");
 }
