@@ -1,20 +1,22 @@
 #pragma once
 // The main window as the display shows it, for the tests that run on a
 // virtual X server: a control's area read back from the screen, and checks of
-// what the map's paint box must show there (graticule, coastlines, the
-// marker's cross), placed by the view the window says it shows.
+// what the map's paint box must show there (the graticule, the coastlines),
+// each placed by the view that the window says it shows.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
+#include <QWidget>
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
-#include "app/main.h"
+#include "core/utilities.h"
 #include "mapview/mappaint.h"
+#include "mapview/mapview.h"
 
 // The area of Control as the screen shows it, in Control's own pixels, once
 // the updates under way are painted.
