@@ -1,6 +1,5 @@
 #include "core/textlines.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -12,33 +11,8 @@ constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
 TTextLines::TTextLines(std::string_view Text) : FText(Text) {
   if (FText.substr(0, ByteOrderMark.size()) == ByteOrderMark) FPosition = ByteOrderMark.size();
-}
-
-// The offset of the first Character at or after FPosition (the text's size
-// for none). Found keeps the one found before and is looked for anew, by
-// memchr, only when it lies behind FPosition.
-std::size_t TTextLines::NextOf(char Character, std::size_t& Found) const noexcept {
-  if (Found == NotLookedFor || Found < FPosition) {
-    const void* At = std::memchr(FText.data() + FPosition, Character, FText.size() - FPosition);
-    Found = At ? static_cast<std::size_t>(static_cast<const char*>(At) - FText.data()) : FText.size();
-  }
-  return Found;
-}
-
-bool TTextLines::Next(std::string_view& Line) {
-  const std::size_t Size = FText.size();
-  if (FPosition >= Size) return false;
-  const std::size_t End = std::min(NextOf('\n', FLineFeed), NextOf('\r', FCarriageReturn));
-  Line = FText.substr(FPosition, End - FPosition);
-  FPosition = End;
-  FLineEnded = End < Size;
-  if (FLineEnded) {
-    // CR LF is one line end; CR or LF alone is one too.
-    const bool CarriageReturn = FText[FPosition] == '\r';
-    ++FPosition;
-    if (CarriageReturn && FPosition < Size && FText[FPosition] == '\n') ++FPosition;
-  }
-  return true;
+  FLineFeed = Find('\n');
+  FCarriageReturn = Find('\r');
 }
 
 std::size_t CountTextLines(std::string_view Text) {
