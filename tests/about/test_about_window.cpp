@@ -360,7 +360,7 @@ TEST(AboutWindow, EachBadTextureIsReportedByNameAndTheRestOfTheSceneIsStillMade)
     QTimer Guard;  // a window left open would hang the test
     QObject::connect(&Guard, &QTimer::timeout, &W, [&] { W.hide(); });
     Guard.start(10000);
-    W.ShowModal();
+    W.ShowModal(SharedMainWindow());
     EXPECT_FALSE(W.isVisible());
     ASSERT_FALSE(Frame.isNull());
     Frame.save(QCoreApplication::applicationDirPath() + QStringLiteral("/about_window_bad_texture_%1.png")
