@@ -12,6 +12,7 @@
 #include "about/about.h"
 #include "app/glyphs.h"
 #include "app/splash.h"
+#include "app/version.h"
 #include "core/egm2008_full_grid.h"
 #include "core/errors.h"
 #include "core/f477.h"
@@ -485,6 +486,6 @@ void TfrmMain::mnuFileExitClick(QObject*) { close(); }
 
 void TfrmMain::mnuHelpAboutClick(QObject*) {
   if (!FrmAbout) return;
-  FrmAbout->Version = QStringLiteral("1.06");
+  FrmAbout->Version = QStringLiteral(ONDAVIS_VERSION);
   FrmAbout->ShowModal(*this);
 }
