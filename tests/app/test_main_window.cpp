@@ -1,6 +1,6 @@
 // The main window as start-up leaves it, the model choice, the status panels
 // and Exit; start-up with a missing grid file or coefficient file; the error
-// wrapper around every handler; and a screenshot of the window.
+// wrapper around every handler; and the window as a display shows it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -18,6 +18,7 @@
 #include "app/platform.h"
 #include "app/splash.h"
 #include "app/version.h"
+#include "tests/app/screen_picture.h"
 #include "tests/app/shared_main_window.h"
 #include "core/appsettings.h"
 #include "core/egm2008_full_grid.h"
@@ -400,15 +401,38 @@ TEST(FileDialogs, ShowTheirTitlesAndFilterNames) {
   }
 }
 
-// Run under xvfb-run (not offscreen): writes the window as the user sees it.
-TEST(Screenshot, MainWindowToPng) {
+// On a display (a virtual X server, not offscreen): the window as the user
+// sees it once a point is computed. The legend runs from violet-blue to red,
+// the points grid has its sky-blue border, and the map shows the graticule,
+// the coastlines and the marker's purple cross at the point.
+TEST(Screenshot, TheWindowShowsLegendGridBorderAndTheMapWithItsMarker) {
   if (QGuiApplication::platformName() == QStringLiteral("offscreen"))
     GTEST_SKIP() << "needs a display";
   TfrmMain& W = SharedMainWindow();
-  QTest::qWait(200);
-  const QString File = QCoreApplication::applicationDirPath() + QStringLiteral("/main_window.png");
-  ASSERT_TRUE(W.grab().save(File));
-  std::printf("wrote %s\n", qPrintable(File));
+  QTest::keyClicks(W.txtLat, QStringLiteral("13.75"));
+  QTest::keyClicks(W.txtLong, QStringLiteral("100.5"));
+  QTest::mouseClick(W.cmdCompute, Qt::LeftButton);
+
+  const QImage Legend = OnScreen(W.imgScale);
+  EXPECT_EQ(Legend.pixel(0, 8), qRgb(61, 0, 255));
+  EXPECT_EQ(Legend.pixel(Legend.width() - 1, 8), qRgb(237, 0, 0));
+  const QImage Grid = OnScreen(W.FGrid);
+  const QRgb SkyBlue = qRgb(166, 202, 240);
+  EXPECT_EQ(Grid.pixel(0, Grid.height() / 2), SkyBlue);
+  EXPECT_EQ(Grid.pixel(Grid.width() / 2, Grid.height() - 1), SkyBlue);
+
+  const QImage Box = OnScreen(W.imggeoid);
+  EXPECT_TRUE(GraticuleOf(W.FView, Box));
+  EXPECT_TRUE(CoastlinesOf(W.FView, W.FCoastlines, Box));
+  // The cross's arms reach 16 pixels from its centre in the whole-world view.
+  const QPointF At = BoxPointOf(W.FView, 100.5, 13.75);
+  const QRgb Purple = qRgb(128, 0, 128);
+  const auto ShownAt = [&](int dX, int dY) { return Box.pixel(At.toPoint() + QPoint(dX, dY)); };
+  for (const QPoint Arm : {QPoint(0, 0), QPoint(-10, 0), QPoint(10, 0), QPoint(0, -10), QPoint(0, 10)})
+    EXPECT_EQ(ShownAt(Arm.x(), Arm.y()), Purple) << Arm.x() << ", " << Arm.y();
+  EXPECT_NE(ShownAt(10, 10), Purple);
+  EXPECT_NE(ShownAt(-10, -10), Purple);
+  KeepPictureIfFailed(&W, "main_window.png");
 }
 
 }  // namespace

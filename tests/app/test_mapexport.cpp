@@ -324,6 +324,9 @@ TEST(MapExport, ThroughThePopupMenuAndTheRealSaveDialog) {
     Poll.start(20);
     QTest::mousePress(W.imggeoid, Qt::RightButton, {}, {200, 100});
     ASSERT_TRUE(W.PopupMenu1->isVisible());
+    // The button comes up again, as the user's does: no later test starts
+    // with it held.
+    QTest::mouseRelease(W.imggeoid, Qt::RightButton, {}, {200, 100});
     QTest::mouseClick(W.PopupMenu1, Qt::LeftButton, {}, W.PopupMenu1->actionGeometry(W.mnuPopSaveAs).center());
     EXPECT_TRUE(Answered);
     EXPECT_EQ(Title, QStringLiteral("Save As"));  // the platform's own title

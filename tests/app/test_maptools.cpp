@@ -1,15 +1,20 @@
 // The map tools on the real main window with real mouse input: the five
 // buttons, the zoom band, pan drags with either button, the popup menu on
 // the right button, the read-out in status panel 2, and what the paint box
-// shows during and after a drag and where the view passes the world.
+// shows during and after a drag and where the view passes the world, also as
+// a display shows it.
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "app/main.h"
 #include "core/egm2008_full_grid.h"
 #include "mapview/viewtools.h"
+#include "tests/app/screen_picture.h"
 #include "tests/app/shared_main_window.h"
 
 namespace {
@@ -22,7 +27,9 @@ void Click(QWidget* Button) { QTest::mouseClick(Button, Qt::LeftButton); }
 // no drag, the default cursor everywhere.
 TfrmMain& WorldView() {
   TfrmMain& W = SharedMainWindow();
-  W.PopupMenu1->close();
+  // A popup left open by an earlier test (a menu, a combo box's list) would
+  // take the mouse.
+  while (QWidget* Popup = QApplication::activePopupWidget()) Popup->close();
   Click(W.tbtZoomextent);
   Click(W.tbtZoomwindow);
   W.FZoomDragging = W.FRubberLine = false;
@@ -411,38 +418,70 @@ TEST(MapTools, APaintBoxBeyondTheWorldShowsThePlainBackgroundThere) {
   EXPECT_EQ(Screen.pixel(0, 277), Plain);
 }
 
-}  // namespace
-
-namespace {
-
-// Run under xvfb-run (not offscreen): the window after a zoom window, after
-// a pan, and during a zoom band.
-TEST(Screenshot, MapAfterZoomAndPan) {
+// On a display (a virtual X server, not offscreen): the map as the user sees
+// it after a zoom window and a pan, and the rubber shapes of a pan and a zoom
+// band, which go again with the button.
+TEST(Screenshot, TheMapShowsWhereZoomAndPanTookItAndTheRubberShapesGoAgain) {
   if (QGuiApplication::platformName() == QStringLiteral("offscreen"))
     GTEST_SKIP() << "needs a display";
   TfrmMain& W = WorldView();
-  const QString Folder = QCoreApplication::applicationDirPath();
-  const auto Save = [&](const char* Name) {
-    QTest::qWait(100);
-    const QString File = Folder + QLatin1Char('/') + QLatin1String(Name);
-    ASSERT_TRUE(W.grab().save(File));
-    std::printf("wrote %s\n", qPrintable(File));
-  };
   // A band from the North Atlantic to the Arabian Sea.
   Drag(W, Qt::LeftButton, {16, 60}, {{80, 80}, {100, 120}});
-  Save("map_zoom_window.png");
+  const QImage Zoomed = OnScreen(W.imggeoid);
+  ASSERT_GT(W.FView.ScaleX, 10);
+  EXPECT_TRUE(GraticuleOf(W.FView, Zoomed));
+  EXPECT_TRUE(CoastlinesOf(W.FView, W.FCoastlines, Zoomed));
+
+  // The map follows the pointer, 200 pixels left and 90 up, and so do the
+  // graticule's lines that stay in the box.
   Click(W.tbtPan);
   Drag(W, Qt::LeftButton, {300, 150}, {{200, 100}, {100, 60}});
-  Save("map_pan.png");
+  const QImage Panned = OnScreen(W.imggeoid);
+  EXPECT_TRUE(GraticuleOf(W.FView, Panned));
+  EXPECT_TRUE(CoastlinesOf(W.FView, W.FCoastlines, Panned));
+  for (const bool Across : {true, false}) {
+    const int Shift = Across ? 90 : 200;
+    const std::vector<int> After = BlueLines(Panned, Across);
+    for (const int Line : BlueLines(Zoomed, Across)) {
+      if (Line - Shift < 2) continue;
+      const auto Followed = [&](int Now) { return std::abs(Now - (Line - Shift)) <= 1; };
+      EXPECT_TRUE(std::any_of(After.begin(), After.end(), Followed)) << (Across ? "row " : "column ") << Line;
+    }
+  }
+
+  // A pan line from the pressed point to the pointer, one pixel wide over
+  // the map (a third of a pixel up for each across). Released a pixel from
+  // where it was pressed, too short a drag to pan, it leaves the map as it
+  // was, with no pixel of the line.
   QTest::mousePress(W.imggeoid, Qt::MiddleButton, {}, {100, 200});
   QTest::mouseMove(W.imggeoid, {400, 100});
-  Save("map_pan_line.png");
+  const QImage Line = OnScreen(W.imggeoid);
+  for (int X = 103; X < 400; X += 6) {
+    const int Y = static_cast<int>(std::lround(200 - (X - 100) / 3.0));
+    EXPECT_NE(Line.pixel(X, Y), Panned.pixel(X, Y)) << X << ", " << Y;
+    EXPECT_EQ(Line.pixel(X, Y - 3), Panned.pixel(X, Y - 3)) << X << ", " << Y - 3;
+    EXPECT_EQ(Line.pixel(X, Y + 3), Panned.pixel(X, Y + 3)) << X << ", " << Y + 3;
+  }
+  QTest::mouseMove(W.imggeoid, {101, 200});
   QTest::mouseRelease(W.imggeoid, Qt::MiddleButton, {}, {101, 200});
+  EXPECT_EQ(OnScreen(W.imggeoid), Panned);
+
+  // A zoom band 200 pixels across, and 100 down at the grid's aspect: its
+  // outline only. Released two pixels across from where it was pressed, too
+  // small a band to zoom (its outline is then two pixels), it leaves the map
+  // as it was.
   Click(W.tbtZoomwindow);
   QTest::mousePress(W.imggeoid, Qt::LeftButton, {}, {150, 60});
   QTest::mouseMove(W.imggeoid, {350, 200});
-  Save("map_zoom_band.png");
-  QTest::mouseRelease(W.imggeoid, Qt::LeftButton, {}, {151, 60});
+  const QImage Band = OnScreen(W.imggeoid);
+  for (const QPoint Edge : {QPoint(250, 60), QPoint(250, 159), QPoint(150, 110), QPoint(349, 110)})
+    EXPECT_NE(Band.pixel(Edge), Panned.pixel(Edge)) << Edge.x() << ", " << Edge.y();
+  for (const QPoint Off : {QPoint(250, 110), QPoint(250, 163), QPoint(353, 110), QPoint(250, 56)})
+    EXPECT_EQ(Band.pixel(Off), Panned.pixel(Off)) << Off.x() << ", " << Off.y();
+  QTest::mouseMove(W.imggeoid, {152, 60});
+  QTest::mouseRelease(W.imggeoid, Qt::LeftButton, {}, {152, 60});
+  EXPECT_EQ(OnScreen(W.imggeoid), Panned);
+  KeepPictureIfFailed(&W, "map_tools.png");
 }
 
 }  // namespace

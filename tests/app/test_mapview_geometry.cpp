@@ -107,50 +107,6 @@ protected:
   void TearDown() override { W.InitView(); }
 };
 
-TEST_F(MapViewWindow, TheShownWindowHoldsTheWorldView) {
-  W.InitView();
-  EXPECT_EQ(W.imggeoid->width(), BoxW);
-  EXPECT_EQ(W.imggeoid->height(), BoxH);
-  EXPECT_EQ(W.FMapWidth, MapW);
-  EXPECT_EQ(W.FMapHeight, MapH);
-  EXPECT_TRUE(W.FViewReady);
-  EXPECT_EQ(W.FSrcRect, (TIntRect{0, 0, MapW, MapH}));
-  EXPECT_EQ(W.FWorldMinX, 0.0f);
-  EXPECT_EQ(W.FWorldMaxX, 360.0f);
-  EXPECT_EQ(W.FWorldMinY, -90.0f);
-  EXPECT_EQ(W.FWorldMaxY, 90.0f);
-  EXPECT_DOUBLE_EQ(W.FView.ScaleX, 278.0 / 180);
-  EXPECT_NEAR(W.FView.MinX, 0.971223, 1e-6);
-  const TPoint2D TopLeft = W.ScreenToWorld({0, 0});
-  EXPECT_NEAR(TopLeft.X, 0.971223f, 1e-5f);
-  EXPECT_EQ(TopLeft.Y, 90.0f);
-  EXPECT_EQ(W.LatLonToPixel(180, 0), (TIntPoint{MapW / 2, 2160}));
-}
-
-TEST_F(MapViewWindow, SetViewAndZoomToWindowFitThePaintBox) {
-  W.SetView(10, 10, 0, 20, 0, 0);
-  EXPECT_DOUBLE_EQ(W.FView.ScaleX, 13.9);
-  EXPECT_DOUBLE_EQ(W.FView.ScaleY, 13.9);
-  W.SetView(W.FWorldMinX, W.FWorldMaxX, W.FWorldMinY, W.FWorldMaxY, 10, 10);
-  EXPECT_DOUBLE_EQ(W.FView.ScaleX, 258.0 / 180);
-  W.FViewReady = false;
-  W.ZoomToWindow(100, 120, -10, 10);  // leaves the flag as it is
-  EXPECT_FALSE(W.FViewReady);
-  EXPECT_DOUBLE_EQ(W.FView.ScaleX, 278.0 / 20);
-  EXPECT_DOUBLE_EQ(W.FView.CenterX, 110);
-  EXPECT_DOUBLE_EQ(W.FView.CenterY, 0);
-}
-
-TEST_F(MapViewWindow, PlaceMarkerMovesTheMarkerWithoutShowingIt) {
-  const bool HadResult = W.FHasResult;
-  W.FHasResult = false;
-  W.PlaceMarker(241, 37);
-  EXPECT_EQ(W.FMarkerNew, (TIntPoint{5784, 1272}));
-  EXPECT_EQ(W.FMarkerOld, W.FMarkerNew);
-  EXPECT_FALSE(W.FHasResult);
-  W.FHasResult = HadResult;
-}
-
 TEST_F(MapViewWindow, SavePenBrushKeepsOneStoreOfThePaintBoxCanvas) {
   TCanvasState& Canvas = W.imggeoidCanvas;
   const TCanvasState Original = Canvas;

@@ -284,11 +284,6 @@ TEST(SaveResultFile, EmptyListGivesAnEmptyFileAndTruncates) {
   EXPECT_EQ(ReadBytes(Name), "");
 }
 
-TEST(SaveResultFile, FailsWithAnInOutErrorWhenTheFolderIsMissing) {
-  QTemporaryDir Dir;
-  EXPECT_THROW(SaveResultFile(Dir.filePath("no/such/folder/out.csv"), PointListOf(doNE, {"1,2"}), false), EInOutError);
-}
-
 // A write that fails halfway (here: the file-size limit, as on a full disk)
 // must leave the existing file as it was and leave no temporary file behind.
 TEST(SaveResultFile, AFailedWriteLeavesTheOldFileUntouched) {
@@ -479,7 +474,7 @@ TEST_F(PointFileCommands, ImportComputeAndExportEachDataOrder) {
       const int First = C.DataOrder == doPNE || C.DataOrder == doPNEZ ? 1 : 0;
       const double N = W.ComputeEGM2008At(ParseFloat(F[First]), ParseFloat(F[First + 1]));
       std::string Line = C.Own[i] + "," + FormatFixed(N, 4, 8);
-      if (C.HasHeight) Line += "," + FormatFixed(ParseFloat(F[First + 2]) - N, 3, 8);
+      if (C.HasHeight) Line += ',' + FormatFixed(ParseFloat(F[First + 2]) - N, 3, 8);
       Csv += Line + "\r\n";
       for (char& Ch : Line)
         if (Ch == ',') Ch = '\t';

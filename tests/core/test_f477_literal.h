@@ -27,8 +27,6 @@ public:
                              NMax, NMax + 1);
   }
 
-  std::vector<double> LegendreP = std::vector<double>(TEGM96Undulation::NPacked + 1);
-
 private:
   // The packed index written out here rather than taken from the engine, so
   // that a fault in the engine's index cannot hide in both.
@@ -139,6 +137,7 @@ private:
   const TEGM96Undulation::TPackedArray& CorrectionC;
   const TEGM96Undulation::TPackedArray& CorrectionS;
 
+  std::vector<double> LegendreP = std::vector<double>(TEGM96Undulation::NPacked + 1);
   std::vector<double> SqrtN = std::vector<double>(2 * NMax + 2);
   std::vector<double> InvSqrtN = std::vector<double>(2 * NMax + 2);
   int32_t SqrtTablesReady = 0;

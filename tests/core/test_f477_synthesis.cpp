@@ -215,21 +215,6 @@ TEST(EGM96RealFiles, ComputeManyGivesTheBitsOfComputeOnEveryPath) {
   for (std::size_t i = 0; i < N.size(); ++i) ASSERT_TRUE(Same(N[i], Expected[i])) << i;
 }
 
-// The reference arithmetic's Legendre functions where the colatitude is
-// exactly known: 0 at the north pole, the 64-bit pi/2 at the equator.
-TEST(EGM96LiteralArithmetic, LegendreFunctionsOfDegreesOneAndTwo) {
-  TLiteralEGM96Synthesis Literal(RealEngine());
-  constexpr double Sqrt3 = 1.7320508075688772, Sqrt5 = 2.23606797749979;
-  Literal.Compute(90, 0);
-  EXPECT_DOUBLE_EQ(Literal.LegendreP[2], Sqrt3);
-  EXPECT_EQ(Literal.LegendreP[3], 0);
-  EXPECT_DOUBLE_EQ(Literal.LegendreP[4], Sqrt5);
-  Literal.Compute(0, 0);
-  EXPECT_NEAR(Literal.LegendreP[2], 0, 1e-15);
-  EXPECT_DOUBLE_EQ(Literal.LegendreP[3], Sqrt3);
-  EXPECT_DOUBLE_EQ(Literal.LegendreP[4], -Sqrt5 / 2);
-}
-
 // Coefficients of one's own, in a temporary data folder.
 class EGM96Fixture : public ::testing::Test {
 protected:

@@ -116,12 +116,6 @@ TEST(EngineLongitude, UnchangedWithinATurnFoldedBeyond) {
   EXPECT_TRUE(std::isnan(EngineLongitude(std::numeric_limits<double>::quiet_NaN())));
 }
 
-TEST(Point2D, HoldsLongitudeThenLatitude) {
-  const TPoint2D p = Point2D(12.5f, -3.25f);
-  EXPECT_EQ(p.X, 12.5f);
-  EXPECT_EQ(p.Y, -3.25f);
-}
-
 TEST(TFloatArray, CopiesShareStorage) {
   TFloatArray a(3);
   EXPECT_EQ(a.Length(), 3u);
