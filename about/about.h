@@ -64,9 +64,9 @@ public:
   // The keyboard-state query: whether Key is held down now.
   bool IsKeyDown(int Key) const { return FKeysDown.contains(Key); }
 
-  // Shows the window modally, centred on the main window; returns when it is
-  // closed.
-  void ShowModal();
+  // Shows the window modally, centred on Owner (the main window); returns
+  // when it is closed.
+  void ShowModal(const QWidget& Owner);
 
   // The menu's item under (X, Y) becomes the selected one, or none.
   int MouseMenu(int X, int Y);

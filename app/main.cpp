@@ -1,5 +1,5 @@
 // The main window's layout, its start-up and shut-down, the model choice,
-// the status bar and Exit.
+// the status bar, Exit and Help > About.
 #include "app/main.h"
 
 #include <QEvent>
@@ -9,8 +9,10 @@
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
+#include "about/about.h"
 #include "app/glyphs.h"
 #include "app/splash.h"
+#include "app/version.h"
 #include "core/egm2008_full_grid.h"
 #include "core/errors.h"
 #include "core/f477.h"
@@ -391,6 +393,12 @@ void TfrmMain::FormShow(QObject*) {
   imggeoid->setCursor(Qt::ArrowCursor);
 }
 
+void TfrmMain::ShowProgress(const QString& Text) {
+  if (!frmSplash) return;
+  frmSplash->StaticText2->setText(Text);
+  frmSplash->repaint();
+}
+
 void TfrmMain::FormDestroy(QObject*) {
   FCoastlines.clear();
   FMapBitmap.reset();
@@ -475,3 +483,9 @@ void TfrmMain::stbMainDrawPanel(QPainter& Canvas, int32_t Panel, const QRect& Re
 }
 
 void TfrmMain::mnuFileExitClick(QObject*) { close(); }
+
+void TfrmMain::mnuHelpAboutClick(QObject*) {
+  if (!FrmAbout) return;
+  FrmAbout->Version = QStringLiteral(ONDAVIS_VERSION);
+  FrmAbout->ShowModal(*this);
+}

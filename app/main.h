@@ -2,9 +2,8 @@
 // The main window: model choice, point entry, Compute and point navigation,
 // point files, the points grid, the geoid map and the status bar. One class
 // spans several source files, one per subject: app/main.cpp (layout,
-// start-up, model choice, status bar, Exit), app/pointentry.cpp,
-// app/compute.cpp, app/pointfiles.cpp, mapview/*.cpp and about/about.cpp
-// (Help > About).
+// start-up, model choice, status bar, Exit, Help > About),
+// app/pointentry.cpp, app/compute.cpp, app/pointfiles.cpp and mapview/*.cpp.
 //
 // Every handler is a plain member function; ConnectHandlers binds the
 // controls to them, each through RunHandler, so that an error leaving a
@@ -169,6 +168,9 @@ public:
   // The map's bitmaps and the EGM2008 engine all exist: the map may be
   // painted, zoomed, read out and exported.
   bool MapAvailable() const;
+  // Shows a new progress text on the splash window, if it is still there, at
+  // once: no message loop runs during the start-up build.
+  void ShowProgress(const QString& Text);
 
   // ---- Angle input -------------------------------------------------------
   // ParseAngle and IsValidAngle are free functions of app/angleinput.h.

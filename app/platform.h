@@ -15,7 +15,8 @@
 
 class QDialog;
 
-// "Ondavis v1.06": the caption of every message box and error dialog.
+// "Ondavis v" and the version: the caption of every message box and error
+// dialog.
 extern const QString ApplicationTitle;
 
 // What the file dialogs are set up with: the owner window, the title,

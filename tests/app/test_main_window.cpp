@@ -17,6 +17,7 @@
 #include "app/main.h"
 #include "app/platform.h"
 #include "app/splash.h"
+#include "app/version.h"
 #include "tests/app/screen_picture.h"
 #include "tests/app/shared_main_window.h"
 #include "core/appsettings.h"
@@ -75,7 +76,7 @@ TEST(MainWindow, StateRightAfterStartUp) {
   W.show();
   (void)QTest::qWaitForWindowExposed(&W);
   W.activateWindow();
-  EXPECT_EQ(W.windowTitle(), QStringLiteral("Ondavis v1.06"));
+  EXPECT_EQ(W.windowTitle(), QStringLiteral("Ondavis v" ONDAVIS_VERSION));
   EXPECT_EQ(W.Client->size(), QSize(1000, 606));
   EXPECT_EQ(W.cmbGeoidModel->currentIndex(), 1);
   EXPECT_EQ(W.cmbGeoidModel->currentText(), QStringLiteral("EGM2008 2.5' x 2.5'"));
