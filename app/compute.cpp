@@ -156,8 +156,9 @@ void TfrmMain::cmdComputeClick(QObject*) {
   if (Model != ModelEGM96 && Model != ModelEGM2008) return;
   double N = 0;
   if (Model == ModelEGM2008) {
-    // The typed point is always the spline, whatever the map's read-out left;
-    // the imported points that follow keep the switch as it is now.
+    // The typed point is always the spline, whatever the map's read-out
+    // left, and so are the imported points that ComputePointList computes
+    // after it.
     THourglass Busy;
     FEGM2008->UseBilinear = false;
     N = ComputeEGM2008At(Latitude, Longitude);

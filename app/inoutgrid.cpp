@@ -337,7 +337,7 @@ int TVardelGrid::RowBoundaryAt(int Y) const {
   return -1;
 }
 
-// Row sizing with the mouse: drag a row's lower grid line.
+// The sky-blue border, drawn over the frame once the view has painted.
 bool TVardelGrid::event(QEvent* Event) {
   const bool Handled = QTableView::event(Event);
   if (Event->type() == QEvent::Paint) {
@@ -349,6 +349,7 @@ bool TVardelGrid::event(QEvent* Event) {
   return Handled;
 }
 
+// Row sizing with the mouse: drag a row's lower grid line.
 bool TVardelGrid::viewportEvent(QEvent* Event) {
   switch (Event->type()) {
     case QEvent::MouseMove: {

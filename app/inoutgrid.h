@@ -38,8 +38,8 @@ public:
 
   // The twelve title texts into rows 0 and 1.
   void WriteTitles();
-  // Row count := points + 2; point k goes to row k + 2 by DataOrder. The
-  // grid shows the list itself, not a copy: it must live while the grid
+  // Makes the row count points + 2; point k goes to row k + 2 by DataOrder.
+  // The grid shows the list itself, not a copy: it must live while the grid
   // shows it, and a change to it shows after the next FillFromList. Its
   // texts read as the list's Utf8() says, as the file's preview read them.
   void FillFromList(const TPointList& Points);

@@ -33,7 +33,7 @@ const QColor clMoneyGreen(192, 220, 192);
 const QColor clSkyBlue(166, 202, 240);
 const QColor clPaleYellow(253, 253, 170);
 
-// A colour written $BBGGRR, red in the low byte.
+// A colour written 0xBBGGRR, red in the low byte.
 QColor ColorFromBGR(uint32_t Color) {
   return QColor(Color & 0xFF, (Color >> 8) & 0xFF, (Color >> 16) & 0xFF);
 }
@@ -87,8 +87,9 @@ QToolButton* AddToolButton(QToolBar* Bar, const QIcon& Image, const QString& Hin
   return Button;
 }
 
-// A map bitmap. QImage hands back a null image where the memory is not
-// there; the map must then count as missing, not draw into nothing.
+// A map bitmap. NewMapImage raises "Out of memory" where the memory is not
+// there, so that no bitmap is made and the map counts as missing rather than
+// drawing into nothing.
 std::unique_ptr<QImage> NewBitmap(int Width, int Height) {
   return std::make_unique<QImage>(NewMapImage(Width, Height));
 }

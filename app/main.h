@@ -274,7 +274,7 @@ public:
   // The map images for the view's scale: the border-free colour image with
   // the coastlines of that scale, into FMapBitmap and FBackBitmap.
   void RebuildMap();
-  // FSrcRect := the map-image pixels between the edges of FView.
+  // Sets FSrcRect to the map-image pixels between the edges of FView.
   void SetSrcRectFromView();
   // Longitude, latitude and the bilinear EGM2008 undulation under paint-box
   // pixel (X, Y), into status panel 2.

@@ -56,10 +56,9 @@ QString NotTakenMessage(const TPointImport& Import) {
 }  // namespace
 
 void TfrmMain::mnuFileOpenClick(QObject*) {
-  // The decimal separator needs no setting here: the text facilities always
-  // read numbers with ".". Until a file has given points, nothing changes:
-  // a cancelled dialog or a file without a usable point leaves the list,
-  // the grid, the edits and the status bar as they were.
+  // Until a file has given points, nothing changes: a cancelled dialog or a
+  // file without a usable point leaves the list, the grid, the edits and the
+  // status bar as they were.
   const QString FileName = ExecuteOpenDialog(dlgOpenFile);
   if (FileName.isEmpty()) return;
   frmSpecFormat->LoadPreview(FileName);

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr uint32_t clRed = 0x0000FF;  // $BBGGRR
+constexpr uint32_t clRed = 0x0000FF;  // 0xBBGGRR
 constexpr uint32_t clBlack = 0x000000;
 
 TIntRect Band(TIntPoint Corner1, TIntPoint Corner2) {

@@ -1,5 +1,6 @@
 // The import's line rules for the four data orders and the result-file
-// writer, without a window.
+// writer, without a window; then the main window's open and save commands
+// that use them.
 #include <gtest/gtest.h>
 
 #include <QDir>

@@ -215,7 +215,7 @@ TEST(EGM96RealFiles, ComputeManyGivesTheBitsOfComputeOnEveryPath) {
   for (std::size_t i = 0; i < N.size(); ++i) ASSERT_TRUE(Same(N[i], Expected[i])) << i;
 }
 
-// The reference arithmetic's Legendre functions where the colatitude is
+// The literal synthesis's Legendre functions where the colatitude is
 // exactly known: 0 at the north pole, the 64-bit pi/2 at the equator.
 TEST(EGM96LiteralArithmetic, LegendreFunctionsOfDegreesOneAndTwo) {
   TLiteralEGM96Synthesis Literal(RealEngine());
