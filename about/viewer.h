@@ -84,8 +84,6 @@ public:
 
   bool Enabled() const { return FEnabled; }
   void SetEnabled(bool Enabled);
-  // The cadencer's time in seconds.
-  double CurrentTime() const { return FTime; }
   // True while steps are being made.
   bool Running() const { return FRunning; }
 
