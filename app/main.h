@@ -72,11 +72,6 @@ public:
   TIntPoint FDownPt;
   TIntPoint FCurPt;
   TIntPoint FLastPt;
-  Qt::PenStyle FSavedPenStyle = Qt::SolidLine;
-  TPenMode FSavedPenMode = pmCopy;
-  int32_t FSavedPenWidth = 0;
-  uint32_t FSavedPenColor = 0;
-  Qt::BrushStyle FSavedBrushStyle = Qt::NoBrush;
   TView FView;
   bool FPanning = false;
   bool FPanTool = false;
@@ -220,8 +215,6 @@ public:
   // Moves the marker to (Lon, Lat) in degrees, any longitude folded into
   // 0..360, and repaints the map at once.
   void PlaceMarker(double Lon, double Lat);
-  void SavePenBrush();
-  void RestorePenBrush();
 
   // ---- Colour legend, coastlines, geoid image, start-up build ------------
   // The free drawing functions under these are in mapview/ (colourscale.h,

@@ -18,11 +18,10 @@ TIntRect Band(TIntPoint Corner1, TIntPoint Corner2) {
   return {Corner1.X, Corner1.Y, Corner2.X, Corner2.Y};
 }
 
-// Draws with the rubber pen (Colour, 1 pixel, not-xor, clear brush) on the
-// paint box's canvas, whose own pen and brush come back afterwards.
+// Draws with the rubber pen (Colour, 1 pixel, not-xor, clear brush), set on
+// the paint box's canvas, which draws nothing but the rubber shapes.
 template <typename TDraw>
 void WithRubberPen(TfrmMain& W, uint32_t Colour, TDraw Draw) {
-  W.SavePenBrush();
   TCanvasState& Canvas = W.imggeoidCanvas;
   Canvas.Pen.Style = Qt::SolidLine;
   Canvas.Pen.Width = 1;
@@ -30,7 +29,6 @@ void WithRubberPen(TfrmMain& W, uint32_t Colour, TDraw Draw) {
   Canvas.Pen.Color = Colour;
   Canvas.Brush.Style = Qt::NoBrush;
   Draw(TBoxCanvas{*W.imggeoid, Canvas});
-  W.RestorePenBrush();
 }
 
 void DrawRubberRect(TfrmMain& W, uint32_t Colour, TIntPoint A, TIntPoint B) {

@@ -151,29 +151,4 @@ TEST_F(MapViewWindow, PlaceMarkerMovesTheMarkerWithoutShowingIt) {
   W.FHasResult = HadResult;
 }
 
-TEST_F(MapViewWindow, SavePenBrushKeepsOneStoreOfThePaintBoxCanvas) {
-  TCanvasState& Canvas = W.imggeoidCanvas;
-  const TCanvasState Original = Canvas;
-  Canvas.Pen = {Qt::DashLine, pmCopy, 3, 0x0000FF};
-  Canvas.Brush.Style = Qt::SolidPattern;
-  W.SavePenBrush();
-  Canvas.Pen = {Qt::SolidLine, pmNotXor, 1, 0xFFFFFF};
-  Canvas.Brush.Style = Qt::NoBrush;
-  Canvas.Brush.Color = 0x123456;  // not part of the store
-  W.RestorePenBrush();
-  EXPECT_EQ(Canvas.Pen.Style, Qt::DashLine);
-  EXPECT_EQ(Canvas.Pen.Mode, pmCopy);
-  EXPECT_EQ(Canvas.Pen.Width, 3);
-  EXPECT_EQ(Canvas.Pen.Color, 0x0000FFu);
-  EXPECT_EQ(Canvas.Brush.Style, Qt::SolidPattern);
-  EXPECT_EQ(Canvas.Brush.Color, 0x123456u);
-  // A second save overwrites the first.
-  Canvas.Pen.Width = 7;
-  W.SavePenBrush();
-  Canvas.Pen.Width = 1;
-  W.RestorePenBrush();
-  EXPECT_EQ(Canvas.Pen.Width, 7);
-  Canvas = Original;
-}
-
 }  // namespace
