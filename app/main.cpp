@@ -2,7 +2,6 @@
 // the status bar and Exit.
 #include "app/main.h"
 
-#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QShowEvent>
@@ -145,8 +144,8 @@ void TfrmMain::CreateControls() {
   Label4 = NewLabel(Panel1, QStringLiteral("Earth Gravitational Model : "), 15, 23, 214, 25);
   cmbGeoidModel = new QComboBox(Panel1);
   cmbGeoidModel->setGeometry(192, 19, 160, 33);
-  // Only the two models can be chosen: a typed text would leave Compute
-  // without a model.
+  // Left uneditable, as a combo box is made: only the two models can be
+  // chosen, and a typed text would leave Compute without a model.
   cmbGeoidModel->addItems({QStringLiteral("EGM96"), QStringLiteral("EGM2008 2.5' x 2.5'")});
   cmbGeoidModel->setCurrentIndex(1);
   labModelInfo = NewLabel(Panel1,
@@ -279,8 +278,6 @@ void TfrmMain::CreateMenus() {
 }
 
 void TfrmMain::ConnectHandlers() {
-  // Typed text would leave the box without a model: it takes only its items.
-  cmbGeoidModel->setEditable(false);
   txtLat->OnKeyPress = [this](QChar& Key) { RunHandler([&] { txtLatKeyPress(txtLat, Key); }); };
   txtLong->OnKeyPress = [this](QChar& Key) { RunHandler([&] { txtLongKeyPress(txtLong, Key); }); };
   txtEllHi->OnKeyPress = [this](QChar& Key) { RunHandler([&] { txtEllHiKeyPress(txtEllHi, Key); }); };
@@ -403,14 +400,6 @@ void TfrmMain::FormDestroy(QObject*) {
   FEGM96.reset();
   FEGM2008.reset();
 }
-
-void TfrmMain::changeEvent(QEvent* Event) {
-  QMainWindow::changeEvent(Event);
-  if (Event->type() == QEvent::ActivationChange && isActiveWindow())
-    RunHandler([this] { FormActivate(this); });
-}
-
-void TfrmMain::FormActivate(QObject*) {}
 
 bool TfrmMain::MapAvailable() const {
   return FEGM2008 && FGeoidBitmap && FBackBitmap && FMapBitmap;

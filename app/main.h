@@ -53,7 +53,6 @@ public:
   TPointList FLines;                           // the point list
   int32_t FCurrentIndex = 0;
   int32_t FPointsLoaded = 0;
-  int32_t FDataOrder = doNE;
   std::unique_ptr<QImage> FGeoidBitmap;  // Format_RGB32; null until made
   std::unique_ptr<QImage> FBackBitmap;
   std::unique_ptr<QImage> FMapBitmap;
@@ -157,7 +156,6 @@ public:
   void FormCreate(QObject* Sender);
   void FormShow(QObject* Sender);
   void FormDestroy(QObject* Sender);
-  void FormActivate(QObject* Sender);
   void cmbGeoidModelChange(QObject* Sender);
   void stbMainDrawPanel(QPainter& Canvas, int32_t Panel, const QRect& Rect);
   void mnuFileExitClick(QObject* Sender);
@@ -179,9 +177,10 @@ public:
   void cmdComputeClick(QObject* Sender);
   void cmdNextClick(QObject* Sender);
   void cmdPrevClick(QObject* Sender);
-  // Fills the edits from point Index of the list; returns its position for
-  // the map, the longitude folded into 0..360.
-  TPoint2D ShowPoint(int32_t DataOrder, int32_t Index);
+  // Fills the edits from point Index of the list, by the list's own data
+  // order; returns its position for the map, the longitude folded into
+  // 0..360.
+  TPoint2D ShowPoint(int32_t Index);
   // Sets the EGM2008 engine's point (degrees; the longitude as EngineLongitude
   // hands it on) and runs Compute with the interpolation that UseBilinear
   // chooses; returns its status (1: the grid gives no N there).
@@ -283,7 +282,6 @@ public:
 
 protected:
   void showEvent(QShowEvent* Event) override;
-  void changeEvent(QEvent* Event) override;
 
 private:
   void CreateControls();

@@ -83,12 +83,11 @@ void TfrmMain::mnuFileOpenClick(QObject*) {
   FHasResult = true;
   FCurrentIndex = 0;
   FGrid->DataOrder = DataOrder;
-  FDataOrder = DataOrder;
   FGrid->FillFromList(FLines);
   // The grid's current row is the point the boxes show, not the row that
   // Next left in the list before.
   SelectGridRow(TVardelGrid::FixedRows);
-  const TPoint2D First = ShowPoint(FDataOrder, 0);
+  const TPoint2D First = ShowPoint(0);
   // The marker goes to the point the edits now show, not to where an
   // earlier Compute (or none) left it.
   if (MapAvailable()) PlaceMarker(First.X, First.Y);

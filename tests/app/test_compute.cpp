@@ -50,7 +50,6 @@ protected:
     };
     W.FLines.clear();
     W.FPointsLoaded = 0;
-    W.FDataOrder = doNE;
     W.FGrid->DataOrder = doNE;
     W.FGrid->FillFromList(W.FLines);
     W.FCurrentIndex = 0;
@@ -361,7 +360,6 @@ TEST_F(ComputeTest, NextAndPreviousMarkWestAndHugeLongitudes) {
 TEST_F(ComputeTest, AHugeLongitudeGivesTheNOfItsFoldedLongitude) {
   W.InitView();
   W.FLines = PointListOf(doNEZ, {"40,99999999999999999999,100", "-33.5,-1e20,0"});
-  W.FDataOrder = doNEZ;
   W.FGrid->DataOrder = doNEZ;
   W.FPointsLoaded = 1;
   for (int Model : {0, 1}) {
@@ -588,7 +586,6 @@ TEST_F(ComputeTest, TheBatchRewritesEveryPointInEachDataOrder) {
     for (const TBatchCase& C : BatchCases) {
       W.cmbGeoidModel->setCurrentIndex(Model);
       W.FLines = PointListOf(C.DataOrder, C.Lines);
-      W.FDataOrder = C.DataOrder;
       W.FGrid->DataOrder = C.DataOrder;
       W.FPointsLoaded = 1;
       W.FCurrentIndex = 1;
@@ -648,7 +645,6 @@ TEST_F(ComputeTest, TheBatchOnAllCoresPutsEachResultInItsOwnLine) {
     }
     W.cmbGeoidModel->setCurrentIndex(Model);
     W.FLines = PointListOf(doPNEZ, Lines);
-    W.FDataOrder = doPNEZ;
     W.FGrid->DataOrder = doPNEZ;
     W.FPointsLoaded = 1;
     Enter("10", "20");
@@ -669,7 +665,6 @@ TEST_F(ComputeTest, TheBatchOnAllCoresPutsEachResultInItsOwnLine) {
 
 TEST_F(ComputeTest, AQuotedPointIdSurvivesRepeatedBatches) {
   W.FLines = PointListOf(doPNEZ, {"\"pt, 1\",10,20,30"});
-  W.FDataOrder = doPNEZ;
   W.FPointsLoaded = 1;
   Enter("10", "20");
   Compute();
@@ -844,7 +839,7 @@ TEST_F(ComputeTest, ShowPointFillsTheBoxesByDataOrder) {
     W.FLines = PointListOf(C.DataOrder, {C.Line});
     if (!std::isnan(C.N)) W.FLines.SetUndulations({C.N});
     for (TEdit* E : {W.txtVardel, W.txtEllHi, W.txtMslHi}) E->setText("another point's");
-    const TPoint2D P = W.ShowPoint(C.DataOrder, 0);
+    const TPoint2D P = W.ShowPoint(0);
     EXPECT_EQ(Text(W.txtLat), C.Lat) << C.Line;
     EXPECT_EQ(Text(W.txtLong), C.Long) << C.Line;
     EXPECT_EQ(Text(W.txtVardel), C.Vardel) << C.Line;

@@ -100,7 +100,7 @@ TEST(MainWindow, StateRightAfterStartUp) {
   EXPECT_TRUE(W.FLines.empty());
   EXPECT_EQ(W.FPointsLoaded, 0);
   EXPECT_EQ(W.FCurrentIndex, 0);
-  EXPECT_EQ(W.FDataOrder, doNE);
+  EXPECT_EQ(W.FGrid->DataOrder, doNE);
   EXPECT_FALSE(W.FHasResult);
   EXPECT_FALSE(W.FFileValid);
   EXPECT_EQ(W.FMinN, -108.0f);

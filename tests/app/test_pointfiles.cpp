@@ -29,7 +29,9 @@
 #include "app/main.h"
 #include "app/platform.h"
 #include "app/pointfiles.h"
+#include "app/textlines.h"
 #include "core/errors.h"
+#include "tests/app/grid_cells.h"
 #include "tests/app/point_lists.h"
 #include "tests/app/shared_main_window.h"
 #include "tests/app/small_disk.h"
@@ -461,9 +463,8 @@ TEST_F(PointFileCommands, ImportComputeAndExportEachDataOrder) {
     Import(Path, C.Item);
     ASSERT_TRUE(W.FFileValid);
     EXPECT_EQ(LinesOf(W.FLines), C.Own);
-    EXPECT_EQ(W.FDataOrder, C.DataOrder);
     EXPECT_EQ(W.FGrid->DataOrder, C.DataOrder);
-    EXPECT_EQ(W.FGrid->RowCount(), 4);
+    EXPECT_EQ(GridRowCount(*W.FGrid), 4);
     EXPECT_EQ(W.stbMain->PanelText(1), "Opened file : " + Path);
     EXPECT_TRUE(W.cmdPrev->isEnabled() && W.cmdNext->isEnabled());
     EXPECT_EQ(W.FPointsLoaded, 1);
@@ -621,7 +622,7 @@ TEST_F(PointFileCommands, ACancelledOpenOrAFileWithoutAPointChangesNothing) {
     Import(C.Path, 3);
     EXPECT_EQ(LinesOf(W.FLines), Computed);
     EXPECT_TRUE(W.FFileValid);
-    EXPECT_EQ(W.FDataOrder, doNE);
+    EXPECT_EQ(W.FGrid->DataOrder, doNE);
     EXPECT_EQ(Cell(1, 3), "3");
     EXPECT_EQ(Cell(4, 3), N);
     EXPECT_EQ(W.txtLat->text(), "10");
