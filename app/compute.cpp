@@ -9,7 +9,6 @@
 #include "app/angleinput.h"
 #include "app/main.h"
 #include "app/platform.h"
-#include "app/pointfiles.h"
 #include "app/pointlist.h"
 #include "core/egm2008_full_grid.h"
 #include "core/f477.h"

@@ -34,11 +34,6 @@ std::uint64_t SavedFileSize(const TPointList& Points) {
 
 }  // namespace
 
-TPointImport ImportPointFile(const QString& FileName, int32_t DataOrder) {
-  const QByteArray Bytes = ReadPointFile(FileName);
-  return ImportPointText(std::string_view(Bytes.constData(), static_cast<size_t>(Bytes.size())), DataOrder);
-}
-
 void SaveResultFile(const QString& FileName, const TPointList& Points, bool Tabs) {
   WriteFileSafely(FileName, SavedFileSize(Points), [&](TOutputFile& File) { WritePoints(File, Points, Tabs); });
 }

@@ -219,19 +219,6 @@ TEST(ImportPointText, KeepsEightBitFieldsByteForByte) {
   EXPECT_EQ(LinesOf(Import.Points), (TPointLines{Utf8Id + ",13.75,100.5,1", Latin1Id + ",-1.5,2.5,3"}));
 }
 
-TEST(ImportPointFile, ReadsTheFileAndFailsOnAMissingOne) {
-  QTemporaryDir Dir;
-  const QString Name = Dir.filePath("points.txt");
-  WriteBytes(Name, "P1 10 20 30\r\nP2 11 21 31\r\n");
-  EXPECT_EQ(LinesOf(ImportPointFile(Name, doPNEZ).Points), (TPointLines{"P1,10,20,30", "P2,11,21,31"}));
-  try {
-    ImportPointFile(Dir.filePath("missing.txt"), doNE);
-    FAIL() << "no error";
-  } catch (const EFOpenError& E) {
-    EXPECT_EQ(E.Message(), "Unable to open file \"" + Dir.filePath("missing.txt").toStdString() + "\"");
-  }
-}
-
 // The bytes that saving has always written, for each data order, before and
 // after Compute, with commas and with tabs: the point's fields as imported
 // (an id in quotes when it holds a blank or a comma or starts with a
