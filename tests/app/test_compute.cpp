@@ -22,6 +22,7 @@
 #include "app/platform.h"
 #include "core/egm2008_full_grid.h"
 #include "core/utilities.h"
+#include "tests/app/grid_cells.h"
 #include "tests/app/point_lists.h"
 #include "tests/app/shared_main_window.h"
 
@@ -618,7 +619,7 @@ TEST_F(ComputeTest, TheBatchRewritesEveryPointInEachDataOrder) {
       // point, the grid's row and the marker stay.
       const TFieldList Current = SplitFields(W.FLines.Line(1), ',');
       const std::string CurrentN = Current[C.Height >= 0 ? C.Fields - 2 : C.Fields - 1];
-      EXPECT_EQ(W.FGrid->Cells(4, 3).toStdString(), CurrentN);
+      EXPECT_EQ(GridCell(*W.FGrid, 4, 3).toStdString(), CurrentN);
       EXPECT_EQ(Text(W.txtLat), Current[C.Lat]);
       EXPECT_EQ(Text(W.txtLong), Current[C.Lon]);
       EXPECT_EQ(Text(W.txtVardel), CurrentN);  // without the leading blanks
@@ -679,7 +680,7 @@ TEST_F(ComputeTest, AnEmptyPointListSkipsTheBatch) {
   Enter("10", "20", "100");
   Compute();
   EXPECT_TRUE(Errors.isEmpty()) << Errors.join("|").toStdString();
-  EXPECT_EQ(W.FGrid->RowCount(), 2);
+  EXPECT_EQ(GridRowCount(*W.FGrid), 2);
   EXPECT_EQ(Text(W.txtLat), "10");
   EXPECT_EQ(Text(W.txtVardel), FormatFixed(N(1, 10, 20), 4, 8));
 }
@@ -797,8 +798,8 @@ TEST_F(ComputeTest, SwitchingTheModelDropsTheOtherModelsResults) {
     ChooseModel(1 - Model);
     EXPECT_EQ(Boxes(), (TBoxes{"13.75", "100.5", "12.3", "", ""}));
     for (int Row : {2, 3})
-      for (int Col : {4, 5}) EXPECT_EQ(W.FGrid->Cells(Col, Row).toStdString(), "") << Col << ", " << Row;
-    EXPECT_EQ(W.FGrid->Cells(3, 3).toStdString(), "1500");
+      for (int Col : {4, 5}) EXPECT_EQ(GridCell(*W.FGrid, Col, Row).toStdString(), "") << Col << ", " << Row;
+    EXPECT_EQ(GridCell(*W.FGrid, 3, 3).toStdString(), "1500");
     EXPECT_EQ(Saved(), Own);
     Next();
     EXPECT_EQ(Boxes(), (TBoxes{"-33.9", "18.4", "1500", "", ""}));

@@ -17,6 +17,7 @@
 #include "app/main.h"
 #include "app/platform.h"
 #include "app/splash.h"
+#include "tests/app/grid_cells.h"
 #include "tests/app/shared_main_window.h"
 #include "core/appsettings.h"
 #include "core/egm2008_full_grid.h"
@@ -89,10 +90,10 @@ TEST(MainWindow, StateRightAfterStartUp) {
   // The grid: two title rows above empty rows.
   ASSERT_NE(W.FGrid, nullptr);
   EXPECT_EQ(W.FGrid->parentWidget(), W.pnlGrid);
-  EXPECT_EQ(W.FGrid->RowCount(), 100);
-  EXPECT_EQ(W.FGrid->Cells(0, 0), QStringLiteral("Point"));
-  EXPECT_EQ(W.FGrid->Cells(5, 1), QStringLiteral("Height (m.)"));
-  EXPECT_TRUE(W.FGrid->Cells(1, 2).isEmpty());
+  EXPECT_EQ(GridRowCount(*W.FGrid), 100);
+  EXPECT_EQ(GridCell(*W.FGrid, 0, 0), QStringLiteral("Point"));
+  EXPECT_EQ(GridCell(*W.FGrid, 5, 1), QStringLiteral("Height (m.)"));
+  EXPECT_TRUE(GridCell(*W.FGrid, 1, 2).isEmpty());
 
   // Fields: both engines, the empty point list, no marker.
   EXPECT_NE(W.FEGM96, nullptr);
@@ -203,7 +204,7 @@ TEST(MainWindow, MissingGridFileLetsTheProgramGoOnWithEGM96) {
   // Showing it runs the rest of start-up without touching the missing map.
   W.show();
   (void)QTest::qWaitForWindowExposed(&W);
-  EXPECT_EQ(W.FGrid->Cells(0, 0), QStringLiteral("Point"));
+  EXPECT_EQ(GridCell(*W.FGrid, 0, 0), QStringLiteral("Point"));
   EXPECT_EQ(W.FMapWidth, 0);
   EXPECT_EQ(frmSplash, nullptr);
 

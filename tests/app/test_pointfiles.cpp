@@ -384,7 +384,7 @@ protected:
     SaveFilter = Filter;
     QTest::mouseClick(W.tbtSaveAs, Qt::LeftButton);
   }
-  QString Cell(int Col, int Row) const { return W.FGrid->Cells(Col, Row); }
+  QString Cell(int Col, int Row) const { return GridCell(*W.FGrid, Col, Row); }
 };
 
 // Answers the next file dialog the way a user does: types Path into its
