@@ -4,7 +4,6 @@
 
 #include <QHeaderView>
 #include <QTest>
-#include <memory>
 #include <string>
 #include <vector>
 

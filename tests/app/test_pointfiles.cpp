@@ -5,11 +5,8 @@
 
 #include <QDir>
 #include <QFileDialog>
-#include <QAbstractItemView>
-#include <QCompleter>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QTimer>
 #include <QFile>
 #include <QTemporaryDir>
