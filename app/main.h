@@ -123,7 +123,6 @@ public:
   QFrame* pnlGrid = nullptr;
   QFrame* pnlImage = nullptr;
   TPaintBox* imggeoid = nullptr;
-  TCanvasState imggeoidCanvas;  // the pen and brush of imggeoid's own canvas
   QToolBar* ToolBar1 = nullptr;
   QToolButton* tbtZoomin = nullptr;
   QToolButton* tbtZoomout = nullptr;
