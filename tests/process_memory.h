@@ -1,6 +1,7 @@
 #pragma once
 // The process's memory figures, for the tests and benchmarks that bound what
 // a path costs: the resident set now and its peak since the last reset.
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
