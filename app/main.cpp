@@ -144,8 +144,8 @@ void TfrmMain::CreateControls() {
   Label4 = NewLabel(Panel1, QStringLiteral("Earth Gravitational Model : "), 15, 23, 214, 25);
   cmbGeoidModel = new QComboBox(Panel1);
   cmbGeoidModel->setGeometry(192, 19, 160, 33);
-  // Left uneditable, as a combo box is made: only the two models can be
-  // chosen, and a typed text would leave Compute without a model.
+  // Not editable, as a combo box is made: only the two models can be chosen,
+  // and a typed text would leave Compute without a model.
   cmbGeoidModel->addItems({QStringLiteral("EGM96"), QStringLiteral("EGM2008 2.5' x 2.5'")});
   cmbGeoidModel->setCurrentIndex(1);
   labModelInfo = NewLabel(Panel1,
