@@ -127,7 +127,7 @@ private:
 // invalid float". A sign alone or an empty text is invalid, while a
 // mantissa without digits (".", "+.e5") gives zero.
 double ParseFloat(const std::string& Text);
-// As ParseFloat but never raises, and does not trim trailing blanks.
+// As ParseFloat but never raises, and skips no blanks but leading spaces.
 bool TryParseFloat(std::string_view Text, double& Value);
 // Text to signed 32-bit integer ($, x, 0x hex; & octal; % binary);
 // raises EConvertError "\"%s\" is an invalid integer", also when the value

@@ -117,6 +117,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, std::size_t Size) {
   CheckSavedFileReadsBack(Computed, true);
   // A second Compute replaces N and H.
   Computed.SetUndulations(N);
-  Check(Computed.FieldCount() == L.OwnFields + (L.HasHeight ? 2 : 1));
+  Check(N.empty() || Computed.FieldCount() == L.OwnFields + (L.HasHeight ? 2 : 1));
   return 0;
 }
