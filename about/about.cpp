@@ -165,23 +165,13 @@ void TFrmAbout::showEvent(QShowEvent* Event) {
 
 // ---- Closing ----------------------------------------------------------------------
 
-void TFrmAbout::FormCloseQuery(QObject*, bool& CanClose) { CanClose = true; }
-
-void TFrmAbout::FormClose(QObject*, bool& HideOnly) {
+void TFrmAbout::FormClose(QObject*) {
   GLSceneViewer1->setVisible(false);
   GLCadencer1->SetEnabled(false);
-  HideOnly = true;
 }
 
 void TFrmAbout::closeEvent(QCloseEvent* Event) {
-  bool CanClose = true;
-  RunHandler([&] { FormCloseQuery(this, CanClose); });
-  if (!CanClose) {
-    Event->ignore();
-    return;
-  }
-  bool HideOnly = true;
-  RunHandler([&] { FormClose(this, HideOnly); });
+  RunHandler([this] { FormClose(this); });
   // The dialog only hides (and its modal run returns); the object stays.
   QDialog::closeEvent(Event);
 }

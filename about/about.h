@@ -51,8 +51,7 @@ public:
   void FormCreate(QObject* Sender);
   void FormShow(QObject* Sender);
   void FormKeyPress(QObject* Sender, QChar& Key);
-  void FormClose(QObject* Sender, bool& HideOnly);
-  void FormCloseQuery(QObject* Sender, bool& CanClose);
+  void FormClose(QObject* Sender);
   void GLSceneViewer1MouseDown(QObject* Sender, Qt::MouseButton Button, TShiftState Shift, int X, int Y);
   void GLSceneViewer1MouseMove(QObject* Sender, TShiftState Shift, int X, int Y);
   void GLSceneViewer1MouseWheel(QObject* Sender, TShiftState Shift, int WheelDelta, QPoint MousePos,

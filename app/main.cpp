@@ -2,7 +2,6 @@
 // the status bar, Exit and Help > About.
 #include "app/main.h"
 
-#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QShowEvent>
@@ -35,7 +34,7 @@ const QColor clMoneyGreen(192, 220, 192);
 const QColor clSkyBlue(166, 202, 240);
 const QColor clPaleYellow(253, 253, 170);
 
-// A colour written $BBGGRR, red in the low byte.
+// A colour written 0xBBGGRR, red in the low byte.
 QColor ColorFromBGR(uint32_t Color) {
   return QColor(Color & 0xFF, (Color >> 8) & 0xFF, (Color >> 16) & 0xFF);
 }
@@ -89,8 +88,9 @@ QToolButton* AddToolButton(QToolBar* Bar, const QIcon& Image, const QString& Hin
   return Button;
 }
 
-// A map bitmap. QImage hands back a null image where the memory is not
-// there; the map must then count as missing, not draw into nothing.
+// A map bitmap. NewMapImage raises "Out of memory" where the memory is not
+// there, so that no bitmap is made and the map counts as missing rather than
+// drawing into nothing.
 std::unique_ptr<QImage> NewBitmap(int Width, int Height) {
   return std::make_unique<QImage>(NewMapImage(Width, Height));
 }
@@ -146,8 +146,8 @@ void TfrmMain::CreateControls() {
   Label4 = NewLabel(Panel1, QStringLiteral("Earth Gravitational Model : "), 15, 23, 214, 25);
   cmbGeoidModel = new QComboBox(Panel1);
   cmbGeoidModel->setGeometry(192, 19, 160, 33);
-  // Only the two models can be chosen: a typed text would leave Compute
-  // without a model.
+  // Not editable, as a combo box is made: only the two models can be chosen,
+  // and a typed text would leave Compute without a model.
   cmbGeoidModel->addItems({QStringLiteral("EGM96"), QStringLiteral("EGM2008 2.5' x 2.5'")});
   cmbGeoidModel->setCurrentIndex(1);
   labModelInfo = NewLabel(Panel1,
@@ -280,8 +280,6 @@ void TfrmMain::CreateMenus() {
 }
 
 void TfrmMain::ConnectHandlers() {
-  // Typed text would leave the box without a model: it takes only its items.
-  cmbGeoidModel->setEditable(false);
   txtLat->OnKeyPress = [this](QChar& Key) { RunHandler([&] { txtLatKeyPress(txtLat, Key); }); };
   txtLong->OnKeyPress = [this](QChar& Key) { RunHandler([&] { txtLongKeyPress(txtLong, Key); }); };
   txtEllHi->OnKeyPress = [this](QChar& Key) { RunHandler([&] { txtEllHiKeyPress(txtEllHi, Key); }); };
@@ -410,14 +408,6 @@ void TfrmMain::FormDestroy(QObject*) {
   FEGM96.reset();
   FEGM2008.reset();
 }
-
-void TfrmMain::changeEvent(QEvent* Event) {
-  QMainWindow::changeEvent(Event);
-  if (Event->type() == QEvent::ActivationChange && isActiveWindow())
-    RunHandler([this] { FormActivate(this); });
-}
-
-void TfrmMain::FormActivate(QObject*) {}
 
 bool TfrmMain::MapAvailable() const {
   return FEGM2008 && FGeoidBitmap && FBackBitmap && FMapBitmap;

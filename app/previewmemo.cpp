@@ -3,7 +3,6 @@
 #include "app/hugepages.h"
 #include "app/textlines.h"
 
-#include <QApplication>
 #include <QColor>
 #include <string>
 #include <vector>

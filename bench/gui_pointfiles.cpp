@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <chrono>
@@ -14,6 +13,7 @@
 #include <random>
 
 #include "bench/gui_window.h"
+#include "app/importformat.h"
 #include "app/inoutgrid.h"
 #include "app/pointfiles.h"
 #include "core/egm2008_full_grid.h"
@@ -56,6 +56,14 @@ void ComputePoints(TPointList& Points, const TEGM2008FullGrid& Engine) {
   Points.SetUndulations(N);
 }
 
+// The import as the open command makes it, without the dialog: the file's
+// bytes as the preview reads them, imported in the data order, and freed
+// before the grid is filled.
+TPointImport ImportFile(const QString& FileName, int32_t DataOrder) {
+  const QByteArray Bytes = ReadPointFile(FileName);
+  return ImportPointText(std::string_view(Bytes.constData(), static_cast<size_t>(Bytes.size())), DataOrder);
+}
+
 double SecondsSince(std::chrono::steady_clock::time_point Start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
 }
@@ -81,7 +89,7 @@ void BM_MillionPoints_ImportComputeSave_Goal1_2s_320MB(benchmark::State& State) 
   for (auto _ : State) {
     Grid.ClearData();
     auto Start = std::chrono::steady_clock::now();
-    TPointImport Points = ImportPointFile(Input, doPNEZ);
+    TPointImport Points = ImportFile(Input, doPNEZ);
     Import = SecondsSince(Start);
     Start = std::chrono::steady_clock::now();
     Grid.FillFromList(Points.Points);

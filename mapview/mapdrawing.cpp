@@ -21,9 +21,7 @@ void TfrmMain::LoadWorldMap(std::vector<TPolygonArray>& List) {
 }
 
 void TfrmMain::DrawCoastlines(QImage& Bitmap, double Scale, const std::vector<TPolygonArray>& Lines) {
-  SavePenBrush();
   DrawCoastlinesOn(Bitmap, Scale, Lines, FMapWidth, FMapHeight);
-  RestorePenBrush();
 }
 
 void TfrmMain::DrawGeoidImage(QImage& Bitmap, double MinN, double MaxN, const TFloatArray& Values,
