@@ -29,8 +29,27 @@ build-sanitized: setup
 	  -DONDAVIS_SANITIZE=address,undefined >/dev/null
 	cmake --build $(SANBUILD) -j $(JOBS)
 
+# Every benchmark program, one after another; the first that fails (ends
+# with an error, or reports one for a benchmark) stops the run. The figures
+# stay in $(BUILD)/bench-results/<program>.json. The benchmarks that draw
+# with OpenGL need a display: a virtual X server; the others choose Qt's
+# offscreen platform themselves where they need Qt.
+GL_BENCHES := bench_gui_about
+XVFB := xvfb-run -a -s "-screen 0 1280x1024x24"
+BENCH_OUT = --benchmark_out=$(BUILD)/bench-results/$$name.json --benchmark_out_format=json
+
 bench: build
-	for b in $(BUILD)/bench/bench_*; do $$b; done
+	mkdir -p $(BUILD)/bench-results
+	@set -e; for b in $(BUILD)/bench/bench_*; do \
+	  name=$$(basename $$b); \
+	  case " $(GL_BENCHES) " in \
+	    *" $$name "*) $(XVFB) $$b $(BENCH_OUT) ;; \
+	    *) $$b $(BENCH_OUT) ;; \
+	  esac; \
+	  if grep -q '"error_occurred": true' $(BUILD)/bench-results/$$name.json; then \
+	    echo "$$name: a benchmark reported an error"; exit 1; \
+	  fi; \
+	done
 
 clean:
 	rm -rf $(BUILD) $(SANBUILD)

@@ -1,4 +1,4 @@
-// The About window's layout, its handlers and the main window's Help > About.
+// The About window's layout and its handlers.
 #include "about/about.h"
 
 #include <QCloseEvent>
@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "about/earthtextures.h"
-#include "app/main.h"
 #include "app/platform.h"
 #include "core/appsettings.h"
 
@@ -154,8 +153,8 @@ void TFrmAbout::FormShow(QObject*) {
   GLSceneViewer1->setEnabled(true);
 }
 
-void TFrmAbout::ShowModal() {
-  if (frmMain) move(frmMain->frameGeometry().center() - QPoint(width() / 2, height() / 2));
+void TFrmAbout::ShowModal(const QWidget& Owner) {
+  move(Owner.frameGeometry().center() - QPoint(width() / 2, height() / 2));
   exec();
 }
 
@@ -166,23 +165,13 @@ void TFrmAbout::showEvent(QShowEvent* Event) {
 
 // ---- Closing ----------------------------------------------------------------------
 
-void TFrmAbout::FormCloseQuery(QObject*, bool& CanClose) { CanClose = true; }
-
-void TFrmAbout::FormClose(QObject*, bool& HideOnly) {
+void TFrmAbout::FormClose(QObject*) {
   GLSceneViewer1->setVisible(false);
   GLCadencer1->SetEnabled(false);
-  HideOnly = true;
 }
 
 void TFrmAbout::closeEvent(QCloseEvent* Event) {
-  bool CanClose = true;
-  RunHandler([&] { FormCloseQuery(this, CanClose); });
-  if (!CanClose) {
-    Event->ignore();
-    return;
-  }
-  bool HideOnly = true;
-  RunHandler([&] { FormClose(this, HideOnly); });
+  RunHandler([this] { FormClose(this); });
   // The dialog only hides (and its modal run returns); the object stays.
   QDialog::closeEvent(Event);
 }
@@ -286,11 +275,3 @@ void TFrmAbout::GLCadencer1Progress(QObject*, double DeltaTime, double NewTime) 
 }
 
 void TFrmAbout::Timer1Timer(QObject*) { setWindowTitle(QStringLiteral("About Ondavis.")); }
-
-// ---- The main window's Help > About --------------------------------------------------
-
-void TfrmMain::mnuHelpAboutClick(QObject*) {
-  if (!FrmAbout) return;
-  FrmAbout->Version = QStringLiteral("1.06");
-  FrmAbout->ShowModal();
-}

@@ -51,8 +51,7 @@ public:
   void FormCreate(QObject* Sender);
   void FormShow(QObject* Sender);
   void FormKeyPress(QObject* Sender, QChar& Key);
-  void FormClose(QObject* Sender, bool& HideOnly);
-  void FormCloseQuery(QObject* Sender, bool& CanClose);
+  void FormClose(QObject* Sender);
   void GLSceneViewer1MouseDown(QObject* Sender, Qt::MouseButton Button, TShiftState Shift, int X, int Y);
   void GLSceneViewer1MouseMove(QObject* Sender, TShiftState Shift, int X, int Y);
   void GLSceneViewer1MouseWheel(QObject* Sender, TShiftState Shift, int WheelDelta, QPoint MousePos,
@@ -64,9 +63,9 @@ public:
   // The keyboard-state query: whether Key is held down now.
   bool IsKeyDown(int Key) const { return FKeysDown.contains(Key); }
 
-  // Shows the window modally, centred on the main window; returns when it is
-  // closed.
-  void ShowModal();
+  // Shows the window modally, centred on Owner (the main window); returns
+  // when it is closed.
+  void ShowModal(const QWidget& Owner);
 
   // The menu's item under (X, Y) becomes the selected one, or none.
   int MouseMenu(int X, int Y);

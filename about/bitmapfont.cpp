@@ -23,9 +23,8 @@ QString InstalledFamily(const QString& Family, const QStringList& StandIns) {
   return Family;
 }
 
-TBitmapFont::TBitmapFont(const QString& Family, const QStringList& StandIns, int PixelSize, bool Bold)
-    : FUsedFamily(InstalledFamily(Family, StandIns)) {
-  QFont Font(FUsedFamily);
+TBitmapFont::TBitmapFont(const QString& Family, const QStringList& StandIns, int PixelSize, bool Bold) {
+  QFont Font(InstalledFamily(Family, StandIns));
   Font.setPixelSize(PixelSize);
   Font.setBold(Bold);
   Font.setHintingPreference(QFont::PreferNoHinting);

@@ -19,8 +19,6 @@ public:
   // Family (or the first installed of StandIns), PixelSize pixels high.
   TBitmapFont(const QString& Family, const QStringList& StandIns, int PixelSize, bool Bold);
 
-  // The family the glyphs were drawn with.
-  QString UsedFamily() const { return FUsedFamily; }
   // The glyph atlas: premultiplied ARGB, white glyphs, transparent elsewhere.
   const QImage& Atlas() const { return FAtlas; }
   float LineHeight() const { return FLineHeight; }
@@ -47,7 +45,6 @@ public:
   static constexpr char16_t LastChar = 126;
 
 private:
-  QString FUsedFamily;
   QImage FAtlas;
   float FLineHeight = 0;
   std::vector<TGlyph> FGlyphs;  // FirstChar .. LastChar

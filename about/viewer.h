@@ -32,7 +32,8 @@ public:
                  const TBitmapFont& Font1, const TBitmapFont& Font3);
   ~TGLSceneViewer() override;
 
-  // Sets 4x multisampling (takes effect when the viewer first shows).
+  // Sets Samples-fold multisampling (takes effect when the viewer first
+  // shows).
   void SetMultisampling(int Samples);
 
   std::function<void(Qt::MouseButton Button, TShiftState Shift, int X, int Y)> OnMouseDown;
@@ -83,8 +84,6 @@ public:
 
   bool Enabled() const { return FEnabled; }
   void SetEnabled(bool Enabled);
-  // The cadencer's time in seconds.
-  double CurrentTime() const { return FTime; }
   // True while steps are being made.
   bool Running() const { return FRunning; }
 

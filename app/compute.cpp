@@ -9,7 +9,6 @@
 #include "app/angleinput.h"
 #include "app/main.h"
 #include "app/platform.h"
-#include "app/pointfiles.h"
 #include "app/pointlist.h"
 #include "core/egm2008_full_grid.h"
 #include "core/f477.h"
@@ -20,8 +19,7 @@ namespace {
 
 constexpr double DegreesToRadians = 0.017453292519943295;  // pi/180
 
-// The items of cmbGeoidModel.
-constexpr int ModelEGM96 = 0;
+// The item of cmbGeoidModel that is EGM2008; the other one, 0, is EGM96.
 constexpr int ModelEGM2008 = 1;
 
 // The least number of points that is worth a thread of its own: a few
@@ -88,7 +86,7 @@ double TfrmMain::ComputeEGM96At(double Lat, double Lon) {
 
 // The fields come from the point list, which holds each point in its own
 // data order.
-TPoint2D TfrmMain::ShowPoint(int32_t, int32_t Index) {
+TPoint2D TfrmMain::ShowPoint(int32_t Index) {
   if (Index < 0 || static_cast<std::size_t>(Index) >= FLines.size())
     throw EStringListError("List index (" + std::to_string(Index) + ") out of bounds");
   const std::size_t Point = static_cast<std::size_t>(Index);
@@ -150,14 +148,12 @@ void TfrmMain::cmdComputeClick(QObject*) {
     return;
   }
 
-  // The combo box admits no typed text, so one of its two items is always
-  // selected; without a model there would be no N to show or store.
   const int Model = cmbGeoidModel->currentIndex();
-  if (Model != ModelEGM96 && Model != ModelEGM2008) return;
   double N = 0;
   if (Model == ModelEGM2008) {
-    // The typed point is always the spline, whatever the map's read-out left;
-    // the imported points that follow keep the switch as it is now.
+    // The typed point is always the spline, whatever the map's read-out
+    // left, and so are the imported points that ComputePointList computes
+    // after it.
     THourglass Busy;
     FEGM2008->UseBilinear = false;
     N = ComputeEGM2008At(Latitude, Longitude);
@@ -189,7 +185,7 @@ void TfrmMain::ComputePointList(int Model) {
   // point the list is empty: nothing to show.
   if (FLines.empty()) return;
   SelectGridRow(FCurrentIndex + TVardelGrid::FixedRows);
-  ShowPoint(FDataOrder, FCurrentIndex);
+  ShowPoint(FCurrentIndex);
 }
 
 void TfrmMain::ClearResults() {
@@ -215,7 +211,7 @@ void TfrmMain::cmdPrevClick(QObject*) {
 void TfrmMain::ShowCurrentPoint() {
   // Rows 0 and 1 of the grid are its titles.
   SelectGridRow(FCurrentIndex + TVardelGrid::FixedRows);
-  const TPoint2D P = ShowPoint(FDataOrder, FCurrentIndex);
+  const TPoint2D P = ShowPoint(FCurrentIndex);
   PlaceMarker(P.X, P.Y);
 }
 

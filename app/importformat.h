@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <cstdint>
 
-#include "app/pointfiles.h"
+#include "app/pointlist.h"
 #include "app/previewmemo.h"
 
 class TfrmSpecFormat : public QDialog {

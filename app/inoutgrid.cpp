@@ -8,11 +8,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <map>
-#include <utility>
+#include <string>
+#include <string_view>
 
 #include "app/platform.h"
-#include "core/utilities.h"
 
 namespace {
 
@@ -29,17 +28,11 @@ const std::array<std::array<const char*, 2>, TVardelGrid::ColCount> Titles = {{
     {"Orthometric", "Height (m.)"},
 }};
 
-// At most MaxChars characters of Text.
-QString Left(const QString& Text, std::size_t MaxChars) {
-  return Text.first(static_cast<qsizetype>(std::min<std::size_t>(MaxChars, static_cast<std::size_t>(Text.size()))));
-}
-
 }  // namespace
 
-// The data rows (grid rows 2 and on) as the view's model; the title rows
-// live here too but are shown by the header. The cells are read from the
-// point list that FillFromList gave; a cell written by SetCells holds its
-// own text until the next fill or clear.
+// The data rows (grid rows 2 and on) as the view's model, read from the
+// point list that FillFromList gave; the title rows live here too, as the
+// header data that the header draws.
 class TVardelGridModel : public QAbstractTableModel {
 public:
   explicit TVardelGridModel(TVardelGrid* Grid)
@@ -55,7 +48,7 @@ public:
     const int Row = Index.row() + TVardelGrid::FixedRows;
     switch (Role) {
       case Qt::DisplayRole:
-        return Cell(Col, Index.row(), TVardelGrid::MaxDrawnChars);
+        return Cell(Col, Index.row());
       case Qt::FontRole:
         return FGrid->PrepareCanvas(Col, Row).Font;
       case Qt::ForegroundRole:
@@ -75,7 +68,13 @@ public:
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
   }
 
-  QString Title(int Col, int Row) const { return FTitles[Row][Col]; }
+  // A column's two titles, as a list.
+  QVariant headerData(int Section, Qt::Orientation Orientation, int Role) const override {
+    if (Orientation != Qt::Horizontal || Role != Qt::DisplayRole || Section < 0 || Section >= TVardelGrid::ColCount)
+      return QAbstractTableModel::headerData(Section, Orientation, Role);
+    return QStringList{FTitles[0][Section], FTitles[1][Section]};
+  }
+
   void SetTitle(int Col, int Row, const QString& Text) {
     FTitles[Row][Col] = Text;
     emit headerDataChanged(Qt::Horizontal, Col, Col);
@@ -98,22 +97,18 @@ public:
     }
   }
 
-  // The text of a data cell, at most MaxChars characters of it.
-  QString Cell(int Col, int DataRow, std::size_t MaxChars) const {
-    const auto Written = FWritten.find({DataRow, Col});
-    if (Written != FWritten.end()) return Left(Written->second, MaxChars);
+  // The text of a data cell as it is drawn: at most MaxDrawnChars
+  // characters of it.
+  QString Cell(int Col, int DataRow) const {
     if (!FPoints) return {};
     // The bytes of the file read as its preview read them.
-    const std::string Text = PointCell(Col, DataRow, MaxChars);
+    const std::string Text = PointCell(Col, DataRow, TVardelGrid::MaxDrawnChars);
     const qsizetype Size = static_cast<qsizetype>(Text.size());
     return FPoints->Utf8() ? QString::fromUtf8(Text.data(), Size) : QString::fromLatin1(Text.data(), Size);
   }
 
-  void SetCell(int Col, int DataRow, const QString& Text) { FWritten[{DataRow, Col}] = Text; }
-
   void Show(const TPointList* Points, int32_t DataOrder) {
     FPoints = Points;
-    FWritten.clear();
     if (!OrderLayout(DataOrder, FLayout)) FPoints = nullptr;
   }
 
@@ -157,7 +152,6 @@ private:
   int FDataRows;
   const TPointList* FPoints = nullptr;
   TOrderLayout FLayout;
-  std::map<std::pair<int, int>, QString> FWritten;
   std::array<std::array<QString, TVardelGrid::ColCount>, TVardelGrid::FixedRows> FTitles;
 };
 
@@ -165,8 +159,7 @@ private:
 // never scroll away; dragging a column's edge resizes the column.
 class TVardelHeader : public QHeaderView {
 public:
-  TVardelHeader(TVardelGrid* Grid, TVardelGridModel* Model)
-      : QHeaderView(Qt::Horizontal, Grid), FGrid(Grid), FModel(Model) {
+  explicit TVardelHeader(TVardelGrid* Grid) : QHeaderView(Qt::Horizontal, Grid), FGrid(Grid) {
     setSectionResizeMode(QHeaderView::Interactive);
     setSectionsClickable(false);
     setHighlightSections(false);
@@ -179,14 +172,14 @@ public:
 
 protected:
   void paintSection(QPainter* Painter, const QRect& Rect, int Col) const override {
+    const QStringList Titles = model()->headerData(Col, Qt::Horizontal).toStringList();
     for (int Row = 0; Row < TVardelGrid::FixedRows; ++Row) {
       const QRect Cell(Rect.left(), Rect.top() + Row * TitleRowHeight, Rect.width(), TitleRowHeight);
       const TCellStyle Style = FGrid->PrepareCanvas(Col, Row);
       Painter->fillRect(Cell, Style.Brush);
       Painter->setPen(Style.FontColor);
       Painter->setFont(Style.Font);
-      Painter->drawText(Cell.adjusted(2, 0, -2, 0), static_cast<int>(Style.Alignment),
-                        FModel->Title(Col, Row));
+      Painter->drawText(Cell.adjusted(2, 0, -2, 0), static_cast<int>(Style.Alignment), Titles.value(Row));
       Painter->setPen(ColorFromBGR(clSkyBlue));
       Painter->drawLine(Cell.topRight(), Cell.bottomRight());
       Painter->drawLine(Cell.bottomLeft(), Cell.bottomRight());
@@ -195,7 +188,6 @@ protected:
 
 private:
   TVardelGrid* FGrid;
-  TVardelGridModel* FModel;
 };
 
 namespace {
@@ -230,8 +222,8 @@ public:
 TVardelGrid::TVardelGrid(QWidget* Owner) : QTableView(Owner) {
   FModel = new TVardelGridModel(this);
   setModel(FModel);
-  FHeader = new TVardelHeader(this, FModel);
-  setHorizontalHeader(FHeader);
+  auto* Header = new TVardelHeader(this);
+  setHorizontalHeader(Header);
   setItemDelegate(new TVardelDelegate(this));
 
   setShowGrid(false);
@@ -252,7 +244,7 @@ TVardelGrid::TVardelGrid(QWidget* Owner) : QTableView(Owner) {
   verticalHeader()->setMinimumSectionSize(1);
   verticalHeader()->setDefaultSectionSize(DefaultRowHeight);
   verticalHeader()->resizeSection(0, TitleRowHeight);  // the first data row
-  for (int c = 0; c < ColCount; ++c) FHeader->resizeSection(c, ColumnWidths[c]);
+  for (int c = 0; c < ColCount; ++c) Header->resizeSection(c, ColumnWidths[c]);
 
   setSelectionMode(QAbstractItemView::ContiguousSelection);
   setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -271,7 +263,7 @@ void TVardelGrid::WriteTitles() {
 }
 
 void TVardelGrid::FillFromList(const TPointList& Points) {
-  SetRowCount(static_cast<int>(Points.size()) + FixedRows);
+  FModel->SetDataRows(static_cast<int>(Points.size()));
   FModel->Show(&Points, DataOrder);
   FModel->Changed(0, FModel->DataRows() - 1);
 }
@@ -300,31 +292,6 @@ TCellStyle TVardelGrid::PrepareCanvas(int ACol, int ARow) const {
   return Style;
 }
 
-int TVardelGrid::RowCount() const { return FModel->DataRows() + FixedRows; }
-
-void TVardelGrid::SetRowCount(int Rows) { FModel->SetDataRows(std::max(Rows, FixedRows) - FixedRows); }
-
-QString TVardelGrid::Cells(int ACol, int ARow) const {
-  if (ARow < FixedRows) return FModel->Title(ACol, ARow);
-  return FModel->Cell(ACol, ARow - FixedRows, std::string::npos);
-}
-
-void TVardelGrid::SetCells(int ACol, int ARow, const QString& Text) {
-  if (ARow < FixedRows) {
-    FModel->SetTitle(ACol, ARow, Text);
-    return;
-  }
-  FModel->SetCell(ACol, ARow - FixedRows, Text);
-  FModel->Changed(ARow - FixedRows, ARow - FixedRows);
-}
-
-int TVardelGrid::RowHeights(int ARow) const {
-  if (ARow < FixedRows) return TitleRowHeight;
-  return verticalHeader()->sectionSize(ARow - FixedRows);
-}
-
-int TVardelGrid::ColWidths(int ACol) const { return FHeader->sectionSize(ACol); }
-
 // The data row whose lower grid line lies within two pixels of Y, or -1.
 int TVardelGrid::RowBoundaryAt(int Y) const {
   const int Row = rowAt(Y);
@@ -335,7 +302,7 @@ int TVardelGrid::RowBoundaryAt(int Y) const {
   return -1;
 }
 
-// Row sizing with the mouse: drag a row's lower grid line.
+// The sky-blue border, drawn over the frame once the view has painted.
 bool TVardelGrid::event(QEvent* Event) {
   const bool Handled = QTableView::event(Event);
   if (Event->type() == QEvent::Paint) {
@@ -347,6 +314,7 @@ bool TVardelGrid::event(QEvent* Event) {
   return Handled;
 }
 
+// Row sizing with the mouse: drag a row's lower grid line.
 bool TVardelGrid::viewportEvent(QEvent* Event) {
   switch (Event->type()) {
     case QEvent::MouseMove: {

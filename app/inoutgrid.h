@@ -4,13 +4,14 @@
 // own compact model, so that a million points stay quick to fill and scroll;
 // the title rows are drawn as the view's header and never scroll away.
 // Rows and columns are counted as the user sees them: rows 0 and 1 are the
-// titles, point k of the point list stands in row k + 2.
+// titles, point k of the point list stands in row k + 2, which is row k of
+// the model. The model gives each column's two titles as its horizontal
+// header data (a list of the two texts), and each data cell as it is drawn.
 #include <QColor>
 #include <QFont>
 #include <QTableView>
+#include <cstddef>
 #include <cstdint>
-#include <string>
-#include <vector>
 
 #include "app/pointlist.h"
 
@@ -23,7 +24,6 @@ struct TCellStyle {
 };
 
 class TVardelGridModel;
-class TVardelHeader;
 
 class TVardelGrid : public QTableView {
 public:
@@ -38,26 +38,18 @@ public:
 
   // The twelve title texts into rows 0 and 1.
   void WriteTitles();
-  // Row count := points + 2; point k goes to row k + 2 by DataOrder. The
-  // grid shows the list itself, not a copy: it must live while the grid
+  // Makes the row count points + 2; point k goes to row k + 2 by DataOrder.
+  // The grid shows the list itself, not a copy: it must live while the grid
   // shows it, and a change to it shows after the next FillFromList. Its
   // texts read as the list's Utf8() says, as the file's preview read them.
   void FillFromList(const TPointList& Points);
   // Empties every data cell (row count kept), then writes the titles again.
   void ClearData();
-  // At most this many characters of a cell are drawn (the cell keeps them
-  // all): a very long point id would otherwise stall every repaint.
+  // At most this many characters of a cell are drawn (the point list keeps
+  // them all): a very long point id would otherwise stall every repaint.
   static constexpr std::size_t MaxDrawnChars = 256;
   // The look of the cell in column ACol, row ARow.
   TCellStyle PrepareCanvas(int ACol, int ARow) const;
-
-  // The cells, titles included.
-  int RowCount() const;
-  void SetRowCount(int Rows);
-  QString Cells(int ACol, int ARow) const;
-  void SetCells(int ACol, int ARow, const QString& Text);
-  int RowHeights(int ARow) const;
-  int ColWidths(int ACol) const;
 
 protected:
   // Draws the grid's sky-blue border over the frame.
@@ -68,7 +60,6 @@ private:
   int RowBoundaryAt(int Y) const;
 
   TVardelGridModel* FModel;
-  TVardelHeader* FHeader;
   int FResizingRow = -1;  // data row whose lower line the user drags
   int FResizeStartY = 0;
   int FResizeStartHeight = 0;

@@ -1,16 +1,17 @@
 // The main window's layout, its start-up and shut-down, the model choice,
-// the status bar and Exit.
+// the status bar, Exit and Help > About.
 #include "app/main.h"
 
-#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
+#include "about/about.h"
 #include "app/glyphs.h"
 #include "app/splash.h"
+#include "app/version.h"
 #include "core/egm2008_full_grid.h"
 #include "core/errors.h"
 #include "core/f477.h"
@@ -41,7 +42,7 @@ QLabel* NewLabel(QWidget* Parent, const QString& Text, int Left, int Top, int Wi
   return Label;
 }
 
-// Background: $BBGGRR.
+// Background: 0xBBGGRR.
 TEdit* NewEdit(QWidget* Parent, uint32_t Background, int Left, int Top, int Width, int Height) {
   auto* Edit = new TEdit(Parent);
   Edit->setGeometry(Left, Top, Width, Height);
@@ -79,8 +80,9 @@ QToolButton* AddToolButton(QToolBar* Bar, const QIcon& Image, const QString& Hin
   return Button;
 }
 
-// A map bitmap. QImage hands back a null image where the memory is not
-// there; the map must then count as missing, not draw into nothing.
+// A map bitmap. NewMapImage raises "Out of memory" where the memory is not
+// there, so that no bitmap is made and the map counts as missing rather than
+// drawing into nothing.
 std::unique_ptr<QImage> NewBitmap(int Width, int Height) {
   return std::make_unique<QImage>(NewMapImage(Width, Height));
 }
@@ -136,8 +138,8 @@ void TfrmMain::CreateControls() {
   Label4 = NewLabel(Panel1, QStringLiteral("Earth Gravitational Model : "), 15, 23, 214, 25);
   cmbGeoidModel = new QComboBox(Panel1);
   cmbGeoidModel->setGeometry(192, 19, 160, 33);
-  // Only the two models can be chosen: a typed text would leave Compute
-  // without a model.
+  // Not editable, as a combo box is made: only the two models can be chosen,
+  // and a typed text would leave Compute without a model.
   cmbGeoidModel->addItems({QStringLiteral("EGM96"), QStringLiteral("EGM2008 2.5' x 2.5'")});
   cmbGeoidModel->setCurrentIndex(1);
   labModelInfo = NewLabel(Panel1,
@@ -270,8 +272,6 @@ void TfrmMain::CreateMenus() {
 }
 
 void TfrmMain::ConnectHandlers() {
-  // Typed text would leave the box without a model: it takes only its items.
-  cmbGeoidModel->setEditable(false);
   txtLat->OnKeyPress = [this](QChar& Key) { RunHandler([&] { txtLatKeyPress(txtLat, Key); }); };
   txtLong->OnKeyPress = [this](QChar& Key) { RunHandler([&] { txtLongKeyPress(txtLong, Key); }); };
   txtEllHi->OnKeyPress = [this](QChar& Key) { RunHandler([&] { txtEllHiKeyPress(txtEllHi, Key); }); };
@@ -383,6 +383,12 @@ void TfrmMain::FormShow(QObject*) {
   imggeoid->setCursor(Qt::ArrowCursor);
 }
 
+void TfrmMain::ShowProgress(const QString& Text) {
+  if (!frmSplash) return;
+  frmSplash->StaticText2->setText(Text);
+  frmSplash->repaint();
+}
+
 void TfrmMain::FormDestroy(QObject*) {
   FCoastlines.clear();
   FMapBitmap.reset();
@@ -394,14 +400,6 @@ void TfrmMain::FormDestroy(QObject*) {
   FEGM96.reset();
   FEGM2008.reset();
 }
-
-void TfrmMain::changeEvent(QEvent* Event) {
-  QMainWindow::changeEvent(Event);
-  if (Event->type() == QEvent::ActivationChange && isActiveWindow())
-    RunHandler([this] { FormActivate(this); });
-}
-
-void TfrmMain::FormActivate(QObject*) {}
 
 bool TfrmMain::MapAvailable() const {
   return FEGM2008 && FGeoidBitmap && FBackBitmap && FMapBitmap;
@@ -467,3 +465,9 @@ void TfrmMain::stbMainDrawPanel(QPainter& Canvas, int32_t Panel, const QRect& Re
 }
 
 void TfrmMain::mnuFileExitClick(QObject*) { close(); }
+
+void TfrmMain::mnuHelpAboutClick(QObject*) {
+  if (!FrmAbout) return;
+  FrmAbout->Version = QStringLiteral(ONDAVIS_VERSION);
+  FrmAbout->ShowModal(*this);
+}

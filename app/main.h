@@ -2,9 +2,8 @@
 // The main window: model choice, point entry, Compute and point navigation,
 // point files, the points grid, the geoid map and the status bar. One class
 // spans several source files, one per subject: app/main.cpp (layout,
-// start-up, model choice, status bar, Exit), app/pointentry.cpp,
-// app/compute.cpp, app/pointfiles.cpp, mapview/*.cpp and about/about.cpp
-// (Help > About).
+// start-up, model choice, status bar, Exit, Help > About),
+// app/pointentry.cpp, app/compute.cpp, app/pointfiles.cpp and mapview/*.cpp.
 //
 // Every handler is a plain member function; ConnectHandlers binds the
 // controls to them, each through RunHandler, so that an error leaving a
@@ -53,7 +52,6 @@ public:
   TPointList FLines;                           // the point list
   int32_t FCurrentIndex = 0;
   int32_t FPointsLoaded = 0;
-  int32_t FDataOrder = doNE;
   std::unique_ptr<QImage> FGeoidBitmap;  // Format_RGB32; null until made
   std::unique_ptr<QImage> FBackBitmap;
   std::unique_ptr<QImage> FMapBitmap;
@@ -72,11 +70,6 @@ public:
   TIntPoint FDownPt;
   TIntPoint FCurPt;
   TIntPoint FLastPt;
-  Qt::PenStyle FSavedPenStyle = Qt::SolidLine;
-  TPenMode FSavedPenMode = pmCopy;
-  int32_t FSavedPenWidth = 0;
-  uint32_t FSavedPenColor = 0;
-  Qt::BrushStyle FSavedBrushStyle = Qt::NoBrush;
   TView FView;
   bool FPanning = false;
   bool FPanTool = false;
@@ -129,7 +122,6 @@ public:
   QFrame* pnlGrid = nullptr;
   QFrame* pnlImage = nullptr;
   TPaintBox* imggeoid = nullptr;
-  TCanvasState imggeoidCanvas;  // the pen and brush of imggeoid's own canvas
   QToolBar* ToolBar1 = nullptr;
   QToolButton* tbtZoomin = nullptr;
   QToolButton* tbtZoomout = nullptr;
@@ -162,13 +154,15 @@ public:
   void FormCreate(QObject* Sender);
   void FormShow(QObject* Sender);
   void FormDestroy(QObject* Sender);
-  void FormActivate(QObject* Sender);
   void cmbGeoidModelChange(QObject* Sender);
   void stbMainDrawPanel(QPainter& Canvas, int32_t Panel, const QRect& Rect);
   void mnuFileExitClick(QObject* Sender);
   // The map's bitmaps and the EGM2008 engine all exist: the map may be
   // painted, zoomed, read out and exported.
   bool MapAvailable() const;
+  // Shows a new progress text on the splash window, if it is still there, at
+  // once: no message loop runs during the start-up build.
+  void ShowProgress(const QString& Text);
 
   // ---- Angle input -------------------------------------------------------
   // ParseAngle and IsValidAngle are free functions of app/angleinput.h.
@@ -184,9 +178,10 @@ public:
   void cmdComputeClick(QObject* Sender);
   void cmdNextClick(QObject* Sender);
   void cmdPrevClick(QObject* Sender);
-  // Fills the edits from point Index of the list; returns its position for
-  // the map, the longitude folded into 0..360.
-  TPoint2D ShowPoint(int32_t DataOrder, int32_t Index);
+  // Fills the edits from point Index of the list, by the list's own data
+  // order; returns its position for the map, the longitude folded into
+  // 0..360.
+  TPoint2D ShowPoint(int32_t Index);
   // Sets the EGM2008 engine's point (degrees; the longitude as EngineLongitude
   // hands it on) and runs Compute with the interpolation that UseBilinear
   // chooses; returns its status (1: the grid gives no N there).
@@ -220,8 +215,6 @@ public:
   // Moves the marker to (Lon, Lat) in degrees, any longitude folded into
   // 0..360, and repaints the map at once.
   void PlaceMarker(double Lon, double Lat);
-  void SavePenBrush();
-  void RestorePenBrush();
 
   // ---- Colour legend, coastlines, geoid image, start-up build ------------
   // The free drawing functions under these are in mapview/ (colourscale.h,
@@ -274,7 +267,7 @@ public:
   // The map images for the view's scale: the border-free colour image with
   // the coastlines of that scale, into FMapBitmap and FBackBitmap.
   void RebuildMap();
-  // FSrcRect := the map-image pixels between the edges of FView.
+  // Sets FSrcRect to the map-image pixels between the edges of FView.
   void SetSrcRectFromView();
   // Longitude, latitude and the bilinear EGM2008 undulation under paint-box
   // pixel (X, Y), into status panel 2.
@@ -290,7 +283,6 @@ public:
 
 protected:
   void showEvent(QShowEvent* Event) override;
-  void changeEvent(QEvent* Event) override;
 
 private:
   void CreateControls();

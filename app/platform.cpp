@@ -13,10 +13,11 @@
 #include <cstdlib>
 #include <exception>
 
+#include "app/version.h"
 #include "core/appsettings.h"
 #include "core/errors.h"
 
-const QString ApplicationTitle = QStringLiteral("Ondavis v1.06");
+const QString ApplicationTitle = QStringLiteral("Ondavis v" ONDAVIS_VERSION);
 
 QColor ColorFromBGR(uint32_t Color) {
   return QColor(Color & 0xFF, (Color >> 8) & 0xFF, (Color >> 16) & 0xFF);

@@ -16,11 +16,14 @@
 
 class QDialog;
 
-// "Ondavis v1.06": the caption of every message box and error dialog.
+// "Ondavis v" and the version: the caption of every message box and error
+// dialog.
 extern const QString ApplicationTitle;
 
-// The named colours the windows are drawn with, written $BBGGRR (red in the
+// The named colours the windows are drawn with, written 0xBBGGRR (red in the
 // low byte) as ContrastColor takes them; ColorFromBGR gives the QColor.
+constexpr uint32_t clBlack = 0x000000;
+constexpr uint32_t clRed = 0x0000FF;
 constexpr uint32_t clMoneyGreen = 0xC0DCC0;
 constexpr uint32_t clSkyBlue = 0xF0CAA6;
 constexpr uint32_t clPaleYellow = 0xAAFDFD;

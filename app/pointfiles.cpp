@@ -34,11 +34,6 @@ std::uint64_t SavedFileSize(const TPointList& Points) {
 
 }  // namespace
 
-TPointImport ImportPointFile(const QString& FileName, int32_t DataOrder) {
-  const QByteArray Bytes = ReadPointFile(FileName);
-  return ImportPointText(std::string_view(Bytes.constData(), static_cast<size_t>(Bytes.size())), DataOrder);
-}
-
 void SaveResultFile(const QString& FileName, const TPointList& Points, bool Tabs) {
   WriteFileSafely(FileName, SavedFileSize(Points), [&](TOutputFile& File) { WritePoints(File, Points, Tabs); });
 }
@@ -56,10 +51,9 @@ QString NotTakenMessage(const TPointImport& Import) {
 }  // namespace
 
 void TfrmMain::mnuFileOpenClick(QObject*) {
-  // The decimal separator needs no setting here: the text facilities always
-  // read numbers with ".". Until a file has given points, nothing changes:
-  // a cancelled dialog or a file without a usable point leaves the list,
-  // the grid, the edits and the status bar as they were.
+  // Until a file has given points, nothing changes: a cancelled dialog or a
+  // file without a usable point leaves the list, the grid, the edits and the
+  // status bar as they were.
   const QString FileName = ExecuteOpenDialog(dlgOpenFile);
   if (FileName.isEmpty()) return;
   frmSpecFormat->LoadPreview(FileName);
@@ -84,12 +78,11 @@ void TfrmMain::mnuFileOpenClick(QObject*) {
   FHasResult = true;
   FCurrentIndex = 0;
   FGrid->DataOrder = DataOrder;
-  FDataOrder = DataOrder;
   FGrid->FillFromList(FLines);
   // The grid's current row is the point the boxes show, not the row that
   // Next left in the list before.
   SelectGridRow(TVardelGrid::FixedRows);
-  const TPoint2D First = ShowPoint(FDataOrder, 0);
+  const TPoint2D First = ShowPoint(0);
   // The marker goes to the point the edits now show, not to where an
   // earlier Compute (or none) left it.
   if (MapAvailable()) PlaceMarker(First.X, First.Y);

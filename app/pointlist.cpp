@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include "app/angleinput.h"
 #include "core/textlines.h"
+#include "core/utilities.h"
 #include "core/workers.h"
 
 namespace {
@@ -107,13 +109,6 @@ bool OrderLayout(int32_t DataOrder, TOrderLayout& Layout) {
 bool IsComputableLatitude(double Latitude) { return std::isfinite(Latitude) && std::fabs(Latitude) <= 90.0; }
 
 bool IsComputableValue(double Value) { return std::isfinite(Value); }
-
-std::string JoinPointFields(const TFieldList& Fields) {
-  const std::vector<std::string_view> Views(Fields.Fields().begin(), Fields.Fields().end());
-  std::string Joined;
-  AppendJoined(Joined, Views);
-  return Joined;
-}
 
 std::string UnquotedField(std::string_view Field, std::size_t MaxChars, bool Utf8) {
   std::string Text;
@@ -235,13 +230,12 @@ std::string_view TPointList::ResultText(std::size_t i) const {
   return std::string_view(FResults).substr(Begin, FResultEnds[i] - Begin);
 }
 
-int32_t TPointList::FieldCount(std::size_t i) const {
-  (void)i;
+int32_t TPointList::FieldCount() const {
   return FLayout.OwnFields + (Computed() ? (FLayout.HasHeight ? 2 : 1) : 0);
 }
 
 bool TPointList::Field(std::size_t i, int32_t k, std::string_view& Text) const {
-  if (i >= size() || k < 0 || k >= FieldCount(i)) return false;
+  if (i >= size() || k < 0 || k >= FieldCount()) return false;
   if (k >= FLayout.OwnFields) {
     // ",N" or ",N,H", each number right-aligned in its width.
     std::string_view Rest = ResultText(i).substr(1);

@@ -7,12 +7,9 @@
 // Plain C++: the import's line rules and the saved bytes need no window.
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "core/utilities.h"
 
 // The data-order codes (what a point line holds, in order): latitude and
 // longitude; point id first; point id first and height last; height last.
@@ -40,15 +37,15 @@ bool OrderLayout(int32_t DataOrder, TOrderLayout& Layout);
 bool IsComputableLatitude(double Latitude);
 bool IsComputableValue(double Value);
 
-// Fields joined with "," so that SplitFields with "," gives them back
-// unchanged: a field that is empty, holds a comma or a blank (code 0..32),
-// or begins with a double quote or a UTF-8 byte-order mark, is written in double quotes with its own
-// quotes doubled. Other fields, numbers among them, go in as they are.
-std::string JoinPointFields(const TFieldList& Fields);
+// A point line holds a point's own fields joined with "," so that
+// SplitFields with "," gives them back unchanged: a field that is empty,
+// holds a comma or a blank (code 0..32), or begins with a double quote or a
+// UTF-8 byte-order mark, is written in double quotes with its own quotes
+// doubled. Other fields, numbers among them, go in as they are.
 
-// The text of a point id as it stands in a point line (in quotes when
-// JoinPointFields put it so) as the user reads it, cut after MaxChars
-// characters: bytes of UTF-8 (a cut never splits one), or single bytes.
+// The text of a point id as it stands in a point line (in quotes where the
+// line needs them) as the user reads it, cut after MaxChars characters:
+// bytes of UTF-8 (a cut never splits one), or single bytes.
 std::string UnquotedField(std::string_view Field, std::size_t MaxChars, bool Utf8 = true);
 
 // What became of a line of a point file.
@@ -99,10 +96,10 @@ public:
 
   // Field k of point i as the point line holds it (counted as in
   // TOrderLayout; N and H without their leading blanks); false when the line
-  // has no such field. A point id stands as JoinPointFields wrote it.
+  // has no such field. A point id stands as the point line holds it.
   bool Field(std::size_t i, int32_t k, std::string_view& Text) const;
-  // The number of fields of point i's line.
-  int32_t FieldCount(std::size_t i) const;
+  // The number of fields of every point's line.
+  int32_t FieldCount() const;
   // The line of point i as it is saved, without a line end.
   std::string Line(std::size_t i) const;
   std::string_view OwnText(std::size_t i) const;

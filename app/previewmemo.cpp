@@ -3,7 +3,6 @@
 #include "app/hugepages.h"
 #include "core/textlines.h"
 
-#include <QApplication>
 #include <QColor>
 #include <string>
 #include <vector>

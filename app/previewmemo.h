@@ -1,15 +1,17 @@
 #pragma once
-// The memo of the import-format dialog: an editable view of a whole point
-// file, fast and lean however large the file is. It is built on the Scintilla
-// editing component, which keeps the text as bytes with an index of line
-// starts, lays out only the lines in view, and ends a line at CR LF, LF or CR,
-// as the import does.
+// The memo of the import-format dialog: a view of a whole point file, fast
+// and lean however large the file is. The user may edit its text, but
+// nothing reads it back: the import reads the file's bytes as they were read
+// for the preview. It is built on the Scintilla editing component, which
+// keeps the text as bytes with an index of line starts, lays out only the
+// lines in view, and ends a line at CR LF, LF or CR, as the import does.
 //
 // What it shows is the file as the import reads it: a UTF-8 byte-order mark
 // at the start is left out; the text is shown as UTF-8 when it is valid UTF-8,
 // else one byte is one Latin-1 character. A line longer than MaxShownLine
 // bytes is cut there (never inside a UTF-8 character) and ends in a
-// highlighted mark that gives its full length, so that neither memory nor layout depend on one huge line.
+// highlighted mark that gives its full length, so that neither memory nor
+// layout depend on one huge line.
 #include <Qsci/qsciscintillabase.h>
 
 #include <QString>
@@ -26,7 +28,8 @@ public:
   static constexpr size_t MaxShownLine = 100000;
 
   // Replaces the text with Bytes, the content of a point file. Nothing of
-  // this is undoable; the user's edits afterwards are.
+  // this is undoable; the user's edits afterwards are (and change only what
+  // the memo shows).
   void ShowFile(std::string_view Bytes);
 
   // The text as shown, the cut marks included.

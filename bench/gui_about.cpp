@@ -14,6 +14,7 @@
 
 #include "about/about.h"
 #include "app/platform.h"
+#include "app/version.h"
 #include "core/appsettings.h"
 
 namespace {
@@ -76,7 +77,7 @@ void BM_AboutWindowFramesPerSecond_Goal30(benchmark::State& State) {
   }
   ReportErrorsTo(State);
   TFrmAbout Window;
-  Window.Version = QStringLiteral("1.06");
+  Window.Version = QStringLiteral(ONDAVIS_VERSION);
   Window.show();
   const QDeadlineTimer Deadline(5000);
   while (!(Window.windowHandle() && Window.windowHandle()->isExposed()) && !Deadline.hasExpired()) Wait(10);

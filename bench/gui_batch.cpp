@@ -6,10 +6,7 @@
 // enough for a combo box.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <cstdio>
-#include <cstdlib>
-#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -40,7 +37,6 @@ TPointList PointList(int PointCount) {
 void RunBatch(benchmark::State& State, int Model, int PointCount, double GoalSeconds) {
   TfrmMain& W = Window();
   W.FLines = PointList(PointCount);
-  W.FDataOrder = doPNEZ;
   W.FGrid->DataOrder = doPNEZ;
   W.FPointsLoaded = 1;
   W.cmbGeoidModel->setCurrentIndex(Model);
@@ -51,7 +47,7 @@ void RunBatch(benchmark::State& State, int Model, int PointCount, double GoalSec
     W.cmdComputeClick(W.cmdCompute);
     benchmark::DoNotOptimize(W.FLines.ResultText(PointCount - 1).data());
   }
-  if (W.FLines.size() != static_cast<std::size_t>(PointCount) || W.FGrid->RowCount() != PointCount + 2)
+  if (W.FLines.size() != static_cast<std::size_t>(PointCount) || W.FGrid->model()->rowCount() != PointCount)
     State.SkipWithError("the batch did not rewrite every point");
   State.counters["points"] = PointCount;
   State.counters["goal_s"] = GoalSeconds;
@@ -65,7 +61,6 @@ void BM_ModelSwitch1M_goal_10ms(benchmark::State& State) {
   constexpr int PointCount = 1000000;
   TfrmMain& W = Window();
   W.FLines = PointList(PointCount);
-  W.FDataOrder = doPNEZ;
   W.FGrid->DataOrder = doPNEZ;
   W.FGrid->FillFromList(W.FLines);
   const std::vector<double> N(PointCount, 5.5);

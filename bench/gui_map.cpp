@@ -5,9 +5,6 @@
 // For comparison, the ramp evaluated once per grid value on one core.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <cstdio>
-#include <cstdlib>
 
 #include "bench/gui_window.h"
 #include "app/main.h"

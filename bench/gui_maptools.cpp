@@ -5,12 +5,9 @@
 // percentile; the JPEG export of the 8640 x 4321 map <= 1 s.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QDir>
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 #include "bench/gui_window.h"

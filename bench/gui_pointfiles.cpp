@@ -5,13 +5,13 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <chrono>
 #include <memory>
 
 #include "bench/gui_window.h"
+#include "app/importformat.h"
 #include "app/inoutgrid.h"
 #include "app/pointfiles.h"
 #include "core/egm2008_full_grid.h"
@@ -35,6 +35,14 @@ void ComputePoints(TPointList& Points, const TEGM2008FullGrid& Engine) {
   Points.SetUndulations(N);
 }
 
+// The import as the open command makes it, without the dialog: the file's
+// bytes as the preview reads them, imported in the data order, and freed
+// before the grid is filled.
+TPointImport ImportFile(const QString& FileName, int32_t DataOrder) {
+  const QByteArray Bytes = ReadPointFile(FileName);
+  return ImportPointText(std::string_view(Bytes.constData(), static_cast<size_t>(Bytes.size())), DataOrder);
+}
+
 QApplication& Application() { return BenchApplication("bench_gui_pointfiles"); }
 
 // The whole path without the preview: import, grid fill, Compute with
@@ -55,7 +63,7 @@ void BM_MillionPoints_ImportComputeSave_Goal1_2s_320MB(benchmark::State& State) 
   for (auto _ : State) {
     Grid.ClearData();
     auto Start = std::chrono::steady_clock::now();
-    TPointImport Points = ImportPointFile(Input, doPNEZ);
+    TPointImport Points = ImportFile(Input, doPNEZ);
     Import = SecondsSince(Start);
     Start = std::chrono::steady_clock::now();
     Grid.FillFromList(Points.Points);

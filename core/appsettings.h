@@ -28,6 +28,6 @@ private:
 
 extern TConfigurations* Configurations;
 
-// Module initialisation and finalisation: create and free Configurations.
+// Create Configurations at start-up and free it at shut-down.
 void InitializeAppSettings(const std::string& ExecutablePath);
 void FinalizeAppSettings();

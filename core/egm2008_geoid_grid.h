@@ -10,8 +10,9 @@
 // an edge still finds real values; nothing wraps around.
 //
 // The class is abstract: TEGM2008FullGrid holds the values and implements the
-// two interpolations. Errors: the spline evaluation raises Exception; every
-// other routine here reports failure through its status (0 success, 1 failure).
+// two interpolations. Errors: the spline evaluation and SwapBytes raise
+// Exception; the interpolations, InitSpline and GetGridIndex report failure
+// through their status (0 success, 1 failure).
 #include <cstdint>
 #include <span>
 #include <string>

@@ -158,9 +158,7 @@ TEGM96Undulation::TEGM96Undulation() { Create(Configurations->ResourcesPath); }
 
 TEGM96Undulation::TEGM96Undulation(const std::string& DataFolder) { Create(DataFolder); }
 
-// Every array starts at zero (member initialisers). The program's text
-// facilities always use "." as the decimal separator, so there is no
-// process-wide separator to set here.
+// Every array starts at zero (member initialisers).
 void TEGM96Undulation::Create(const std::string& DataFolder) {
   ReadCorrectionCoefficients(DataFolder + "/geoids/corrcoef");
   ReadPotentialCoefficients(DataFolder + "/geoids/egm96");
@@ -226,10 +224,13 @@ void TEGM96Undulation::ArrangeCoefficientsByGroup() {
 }
 
 // ---------------------------------------------------------------------------
-// Synthesis. Every product and sum is formed in the order of the reference
-// arithmetic (the order decides the rounding): what is faster here is only
-// what is computed once instead of again and again, and the order in which
-// independent values are computed.
+// Synthesis. Every product and sum is formed in one fixed order, which
+// decides the rounding: the terms of each degree added in ascending order of
+// m, the degrees' sums from degree 2 up (degrees 0 and 1 of the correction
+// last), and every factor grouped as written here. Compute and every path of
+// ComputeMany keep that order and so give the same bits: what is faster here
+// is only what is computed once instead of again and again, and the order in
+// which independent values are computed.
 
 void TEGM96Undulation::Compute() {
   Undulation =
@@ -310,8 +311,9 @@ void TEGM96Undulation::TSynthesis::LegendreFunctions(double Theta) {
   P11 = SectoralP[2];
 }
 
-// SinMLambda, CosMLambda := sin(m Lon), cos(m Lon), m = 1..NMax, by the
-// recurrence sin(m x) = 2 cos x sin((m-1) x) - sin((m-2) x), likewise cos.
+// Fills SinMLambda and CosMLambda with sin(m Lon) and cos(m Lon),
+// m = 1..NMax, by the recurrence sin(m x) = 2 cos x sin((m-1) x) -
+// sin((m-2) x), likewise cos.
 void TEGM96Undulation::TSynthesis::SinCosMLambda(double Lon) {
   double s = std::sin(Lon);
   double c = std::cos(Lon);

@@ -34,7 +34,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "core/errors.h"
 
@@ -61,14 +60,14 @@ public:
   TEGM96Undulation(const TEGM96Undulation&) = delete;
   TEGM96Undulation& operator=(const TEGM96Undulation&) = delete;
 
-  // Undulation := N at (Latitude, Longitude).
+  // Sets Undulation to N at (Latitude, Longitude).
   void Compute();
 
-  // N[i] := the Undulation that Compute gives at (Lat[i], Lon[i]) (degrees),
-  // i = 0..Count-1, bit for bit. Several points are synthesised at once, one
-  // point per vector lane, on the widest path that the processor offers.
-  // Unlike Compute it keeps no state in the engine, so several threads may
-  // call it on one engine at the same time.
+  // Sets N[i] to the Undulation that Compute gives at (Lat[i], Lon[i])
+  // (degrees), i = 0..Count-1, bit for bit. Several points are synthesised
+  // at once, one point per vector lane, on the widest path that the
+  // processor offers. Unlike Compute it keeps no state in the engine, so
+  // several threads may call it on one engine at the same time.
   void ComputeMany(const double* Lat, const double* Lon, double* N, std::size_t Count) const;
 
   // The ways of computing many points: the one-point synthesis point after

@@ -43,7 +43,7 @@ struct TEGM96LanePoints {
 };
 
 // N[i] (m) of point i, i = 0..Count-1; Count is a multiple of the kernel's
-// lane count (EGM96KernelLanes).
+// lane count (EGM96KernelLanesAVX2 or EGM96KernelLanesAVX512).
 void EGM96SynthesiseAVX2(const TEGM96LaneData& Data, const TEGM96LanePoints& Points, double* N,
                          std::size_t Count);
 void EGM96SynthesiseAVX512(const TEGM96LaneData& Data, const TEGM96LanePoints& Points, double* N,

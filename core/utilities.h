@@ -61,7 +61,7 @@ int32_t WordCount(const std::string& Text, const std::string& Delimiter);
 // count as words; a word beyond the last gives empty text.
 std::string ExtractWord(const std::string& Text, int32_t N, const std::string& Delimiter);
 
-// White (0xFFFFFF) or black (0) text for a $BBGGRR background colour.
+// White (0xFFFFFF) or black (0) text for a 0xBBGGRR background colour.
 uint32_t ContrastColor(uint32_t Color);
 
 // Longitude Lon brought into [0, Turn] by whole turns (Turn 360 for degrees,
@@ -127,7 +127,7 @@ private:
 // invalid float". A sign alone or an empty text is invalid, while a
 // mantissa without digits (".", "+.e5") gives zero.
 double ParseFloat(const std::string& Text);
-// As ParseFloat but never raises, and does not trim trailing blanks.
+// As ParseFloat but never raises, and skips no blanks but leading spaces.
 bool TryParseFloat(std::string_view Text, double& Value);
 // Text to signed 32-bit integer ($, x, 0x hex; & octal; % binary);
 // raises EConvertError "\"%s\" is an invalid integer", also when the value

@@ -2,8 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QPainter>
-#include <QPen>
 #include <algorithm>
 #include <cstdlib>
 

@@ -30,7 +30,8 @@ void AddCoastline(std::string_view Line, std::vector<TPolygonArray>& List);
 void LoadCoastlineFile(const std::string& FileName, std::vector<TPolygonArray>& List);
 
 // Black coastline pen width at view Scale (paint-box pixels per degree):
-// Trunc(30 / Scale), but 3 for 20 < Scale <= 25 and 2 above 25.
+// 30 / Scale truncated toward zero, but 3 for 20 < Scale <= 25 and 2 above
+// 25.
 int32_t CoastlinePenWidth(double Scale);
 
 // Draws every polyline of Lines onto Bitmap, whose pixels are those of a

@@ -5,24 +5,11 @@
 #include <QPalette>
 
 #include "app/main.h"
-#include "app/splash.h"
 #include "core/appsettings.h"
 #include "core/egm2008_full_grid.h"
 #include "mapview/coastlines.h"
 #include "mapview/geoidimage.h"
 #include "mapview/mappaint.h"
-
-namespace {
-
-// Shows a new progress text on the splash window at once: no message loop
-// runs during the start-up build.
-void ShowProgress(const QString& Text) {
-  if (!frmSplash) return;
-  frmSplash->StaticText2->setText(Text);
-  frmSplash->repaint();
-}
-
-}  // namespace
 
 void TfrmMain::DrawScaleBar() {
   imgScale->Picture = ScaleBarImage(imgScale->width(), imgScale->height());
@@ -34,9 +21,7 @@ void TfrmMain::LoadWorldMap(std::vector<TPolygonArray>& List) {
 }
 
 void TfrmMain::DrawCoastlines(QImage& Bitmap, double Scale, const std::vector<TPolygonArray>& Lines) {
-  SavePenBrush();
   DrawCoastlinesOn(Bitmap, Scale, Lines, FMapWidth, FMapHeight);
-  RestorePenBrush();
 }
 
 void TfrmMain::DrawGeoidImage(QImage& Bitmap, double MinN, double MaxN, const TFloatArray& Values,

@@ -14,7 +14,7 @@
 
 namespace {
 
-// Trunc(Numerator / Scale), kept far below the 64-bit range: a zoom window
+// Numerator / Scale truncated toward zero, kept far below the 64-bit range: a zoom window
 // dragged far outside the paint box gives a scale close to 0, and a pen or
 // an arm a million pixels wide covers the map as well as a longer one.
 int64_t TruncatedQuotient(double Numerator, double Scale) {

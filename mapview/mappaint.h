@@ -30,14 +30,14 @@ struct TMapLines {
 TMapLines GraticuleLines(double Scale, int32_t MapWidth, int32_t MapHeight);
 
 // Blue parallels and meridians at GraticuleLines, across the whole map,
-// Trunc(25 / Scale) pixels wide (0 draws the thinnest line), onto a canvas of
-// map-image pixels of a MapWidth x MapHeight map.
+// 25 / Scale pixels wide truncated toward zero (0 draws the thinnest line),
+// onto a canvas of map-image pixels of a MapWidth x MapHeight map.
 void DrawGraticuleOn(QPainter& Canvas, double Scale, int32_t MapWidth, int32_t MapHeight);
 
-// Size and pen of the marker's purple cross at Scale: arms of Trunc(400 /
-// Scale) pixels from the centre, pen Trunc(60 / Scale) pixels wide, and the
-// margin beyond the arms that its erase covers (20, more where half the pen
-// is wider than that).
+// Size and pen of the marker's purple cross at Scale: arms of 400 / Scale
+// pixels from the centre, pen 60 / Scale pixels wide (both truncated toward
+// zero), and the margin beyond the arms that its erase covers (20, more where
+// half the pen is wider than that).
 struct TMarkerShape {
   int64_t Size = 0;
   int64_t PenWidth = 0;

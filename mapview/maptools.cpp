@@ -11,26 +11,18 @@
 
 namespace {
 
-constexpr uint32_t clRed = 0x0000FF;  // $BBGGRR
-constexpr uint32_t clBlack = 0x000000;
-
 TIntRect Band(TIntPoint Corner1, TIntPoint Corner2) {
   return {Corner1.X, Corner1.Y, Corner2.X, Corner2.Y};
 }
 
-// Draws with the rubber pen (Colour, 1 pixel, not-xor, clear brush) on the
-// paint box's canvas, whose own pen and brush come back afterwards.
+// Draws on the paint box with the rubber pen: Colour, 1 pixel, not-xor,
+// clear brush.
 template <typename TDraw>
 void WithRubberPen(TfrmMain& W, uint32_t Colour, TDraw Draw) {
-  W.SavePenBrush();
-  TCanvasState& Canvas = W.imggeoidCanvas;
-  Canvas.Pen.Style = Qt::SolidLine;
-  Canvas.Pen.Width = 1;
-  Canvas.Pen.Mode = pmNotXor;
-  Canvas.Pen.Color = Colour;
-  Canvas.Brush.Style = Qt::NoBrush;
-  Draw(TBoxCanvas{*W.imggeoid, Canvas});
-  W.RestorePenBrush();
+  TCanvasState Rubber;
+  Rubber.Pen = {Qt::SolidLine, pmNotXor, 1, Colour};
+  Rubber.Brush.Style = Qt::NoBrush;
+  Draw(TBoxCanvas{*W.imggeoid, Rubber});
 }
 
 void DrawRubberRect(TfrmMain& W, uint32_t Colour, TIntPoint A, TIntPoint B) {

@@ -93,19 +93,3 @@ void TfrmMain::PlaceMarker(double Lon, double Lat) {
   imggeoid->repaint();
   FMarkerOld = FMarkerNew;
 }
-
-void TfrmMain::SavePenBrush() {
-  FSavedPenStyle = imggeoidCanvas.Pen.Style;
-  FSavedPenMode = imggeoidCanvas.Pen.Mode;
-  FSavedPenWidth = imggeoidCanvas.Pen.Width;
-  FSavedPenColor = imggeoidCanvas.Pen.Color;
-  FSavedBrushStyle = imggeoidCanvas.Brush.Style;
-}
-
-void TfrmMain::RestorePenBrush() {
-  imggeoidCanvas.Pen.Mode = FSavedPenMode;
-  imggeoidCanvas.Pen.Style = FSavedPenStyle;
-  imggeoidCanvas.Pen.Width = FSavedPenWidth;
-  imggeoidCanvas.Pen.Color = FSavedPenColor;
-  imggeoidCanvas.Brush.Style = FSavedBrushStyle;
-}

@@ -50,7 +50,7 @@ struct TIntRect {
 enum TPenMode { pmCopy, pmNotXor };
 
 // The drawing settings of a canvas that outlive one drawing: colours are
-// 24-bit $BBGGRR values (red in the low byte).
+// 24-bit 0xBBGGRR values (red in the low byte).
 struct TPen {
   Qt::PenStyle Style = Qt::SolidLine;
   TPenMode Mode = pmCopy;

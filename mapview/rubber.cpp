@@ -8,7 +8,7 @@ namespace {
 // What a not-xor pixel of the pen's colour XORs into the picture:
 // NOT (colour XOR pixel) = pixel XOR (NOT colour).
 QRgb NotXorKey(const TCanvasState& State) {
-  const uint32_t C = State.Pen.Color;  // $BBGGRR
+  const uint32_t C = State.Pen.Color;  // 0xBBGGRR
   const QRgb Rgb = qRgb(C & 0xFF, (C >> 8) & 0xFF, (C >> 16) & 0xFF);
   return ~Rgb & 0xFFFFFFu;
 }

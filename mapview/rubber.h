@@ -1,7 +1,7 @@
 #pragma once
 // The rubber shapes of the map tools: a zoom band and a pan line drawn
 // straight onto the paint box while the mouse drags, outside its paint
-// handler, with the paint box's own canvas (its pen and brush, TCanvasState).
+// handler, with a pen and brush (TCanvasState).
 //
 // Outlines and lines are one pixel wide, with the end pixels left out as a
 // canvas leaves them: a rectangle from (L, T) to (R, B) covers the outline
@@ -14,7 +14,7 @@
 #include "app/platform.h"
 #include "mapview/mapview.h"
 
-// The paint box's canvas: the box and its pen and brush.
+// A canvas on the paint box: the box, and the pen and brush it draws with.
 struct TBoxCanvas {
   TPaintBox& Box;
   const TCanvasState& State;

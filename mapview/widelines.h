@@ -18,7 +18,6 @@
 #include <QImage>
 #include <QPoint>
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 class TWideLines {

@@ -15,6 +15,7 @@
 #include "about/about.h"
 #include "about/earthtextures.h"
 #include "app/platform.h"
+#include "app/version.h"
 #include "core/appsettings.h"
 #include "tests/app/dialog_log.h"
 #include "tests/app/shared_main_window.h"
@@ -104,8 +105,8 @@ TEST(AboutWindow, HelpAboutOpensItModallyWithTheTitleAndEscapeClosesIt) {
   Guard.start(10000);
   Main.mnuHelpAbout->trigger();
   EXPECT_TRUE(ShownModal);
-  EXPECT_EQ(TitleSeen.toStdString(), "Ondavis v1.06  64 Bit");
-  EXPECT_EQ(W.Version, QStringLiteral("1.06"));
+  EXPECT_EQ(TitleSeen.toStdString(), "Ondavis v" ONDAVIS_VERSION "  64 Bit");
+  EXPECT_EQ(W.Version, QStringLiteral(ONDAVIS_VERSION));
   EXPECT_FALSE(W.isVisible());
   EXPECT_FALSE(W.GLSceneViewer1->isVisible());
   EXPECT_FALSE(W.GLCadencer1->Enabled());
@@ -349,7 +350,7 @@ TEST(AboutWindow, EachBadTextureIsReportedByNameAndTheRestOfTheSceneIsStillMade)
     EXPECT_EQ(W.GLScene1.HUDText6.Text, AboutControlsHint);
     EXPECT_FALSE(W.GLSceneViewer1->isEnabled());
     // Shown, it draws the title and the close item, which closes it.
-    W.Version = QStringLiteral("1.06");
+    W.Version = QStringLiteral(ONDAVIS_VERSION);
     QImage Frame;
     QTimer::singleShot(300, [&] {
       Frame = W.GLSceneViewer1->grabFramebuffer();
@@ -358,7 +359,7 @@ TEST(AboutWindow, EachBadTextureIsReportedByNameAndTheRestOfTheSceneIsStillMade)
     QTimer Guard;  // a window left open would hang the test
     QObject::connect(&Guard, &QTimer::timeout, &W, [&] { W.hide(); });
     Guard.start(10000);
-    W.ShowModal();
+    W.ShowModal(SharedMainWindow());
     EXPECT_FALSE(W.isVisible());
     ASSERT_FALSE(Frame.isNull());
     Frame.save(QCoreApplication::applicationDirPath() + QStringLiteral("/about_window_bad_texture_%1.png")
@@ -379,7 +380,7 @@ TEST(AboutWindow, EachBadTextureIsReportedByNameAndTheRestOfTheSceneIsStillMade)
 // relief and ocean glint, the atmosphere's rim and the texts.
 TEST(AboutWindow, FramebufferShowsTheEarthAtmosphereAndTexts) {
   TFrmAbout& W = SharedAbout();
-  W.Version = QStringLiteral("1.06");
+  W.Version = QStringLiteral(ONDAVIS_VERSION);
   W.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&W));
   QTest::qWait(700);
@@ -412,7 +413,7 @@ TEST(AboutWindow, TheSunsLensFlareShowsWhenTheSunIsInView) {
   TAboutScene& S = W.GLScene1;
   const QVector3D Camera = S.GlCamera.Position, Controler = S.GLCameraControler.Position, Sun = S.LSSun;
   S.GlCamera.Position = S.GLCameraControler.Position = S.LSSun = Sun.normalized() * 2.3f;
-  W.Version = QStringLiteral("1.06");
+  W.Version = QStringLiteral(ONDAVIS_VERSION);
   W.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&W));
   for (int Notch = 0; Notch < 6; ++Notch) SendWheel(W.GLSceneViewer1, 120);

@@ -23,6 +23,7 @@
 #include "core/egm2008_full_grid.h"
 #include "core/utilities.h"
 #include "tests/app/dialog_log.h"
+#include "tests/app/grid_cells.h"
 #include "tests/app/point_lists.h"
 #include "tests/app/shared_main_window.h"
 #include "tests/app/test_files.h"
@@ -49,7 +50,6 @@ protected:
     LogErrorDialogs(Errors);
     W.FLines.clear();
     W.FPointsLoaded = 0;
-    W.FDataOrder = doNE;
     W.FGrid->DataOrder = doNE;
     W.FGrid->FillFromList(W.FLines);
     W.FCurrentIndex = 0;
@@ -356,7 +356,6 @@ TEST_F(ComputeTest, NextAndPreviousMarkWestAndHugeLongitudes) {
 TEST_F(ComputeTest, AHugeLongitudeGivesTheNOfItsFoldedLongitude) {
   W.InitView();
   W.FLines = PointListOf(doNEZ, {"40,99999999999999999999,100", "-33.5,-1e20,0"});
-  W.FDataOrder = doNEZ;
   W.FGrid->DataOrder = doNEZ;
   W.FPointsLoaded = 1;
   for (int Model : {0, 1}) {
@@ -583,7 +582,6 @@ TEST_F(ComputeTest, TheBatchRewritesEveryPointInEachDataOrder) {
     for (const TBatchCase& C : BatchCases) {
       W.cmbGeoidModel->setCurrentIndex(Model);
       W.FLines = PointListOf(C.DataOrder, C.Lines);
-      W.FDataOrder = C.DataOrder;
       W.FGrid->DataOrder = C.DataOrder;
       W.FPointsLoaded = 1;
       W.FCurrentIndex = 1;
@@ -616,7 +614,7 @@ TEST_F(ComputeTest, TheBatchRewritesEveryPointInEachDataOrder) {
       // point, the grid's row and the marker stay.
       const TFieldList Current = SplitFields(W.FLines.Line(1), ',');
       const std::string CurrentN = Current[C.Height >= 0 ? C.Fields - 2 : C.Fields - 1];
-      EXPECT_EQ(W.FGrid->Cells(4, 3).toStdString(), CurrentN);
+      EXPECT_EQ(GridCell(*W.FGrid, 4, 3).toStdString(), CurrentN);
       EXPECT_EQ(Text(W.txtLat), Current[C.Lat]);
       EXPECT_EQ(Text(W.txtLong), Current[C.Lon]);
       EXPECT_EQ(Text(W.txtVardel), CurrentN);  // without the leading blanks
@@ -643,7 +641,6 @@ TEST_F(ComputeTest, TheBatchOnAllCoresPutsEachResultInItsOwnLine) {
     }
     W.cmbGeoidModel->setCurrentIndex(Model);
     W.FLines = PointListOf(doPNEZ, Lines);
-    W.FDataOrder = doPNEZ;
     W.FGrid->DataOrder = doPNEZ;
     W.FPointsLoaded = 1;
     Enter("10", "20");
@@ -664,7 +661,6 @@ TEST_F(ComputeTest, TheBatchOnAllCoresPutsEachResultInItsOwnLine) {
 
 TEST_F(ComputeTest, AQuotedPointIdSurvivesRepeatedBatches) {
   W.FLines = PointListOf(doPNEZ, {"\"pt, 1\",10,20,30"});
-  W.FDataOrder = doPNEZ;
   W.FPointsLoaded = 1;
   Enter("10", "20");
   Compute();
@@ -679,7 +675,7 @@ TEST_F(ComputeTest, AnEmptyPointListSkipsTheBatch) {
   Enter("10", "20", "100");
   Compute();
   EXPECT_TRUE(Errors.isEmpty()) << Errors.join("|").toStdString();
-  EXPECT_EQ(W.FGrid->RowCount(), 2);
+  EXPECT_EQ(GridRowCount(*W.FGrid), 2);
   EXPECT_EQ(Text(W.txtLat), "10");
   EXPECT_EQ(Text(W.txtVardel), FormatFixed(N(1, 10, 20), 4, 8));
 }
@@ -797,8 +793,8 @@ TEST_F(ComputeTest, SwitchingTheModelDropsTheOtherModelsResults) {
     ChooseModel(1 - Model);
     EXPECT_EQ(Boxes(), (TBoxes{"13.75", "100.5", "12.3", "", ""}));
     for (int Row : {2, 3})
-      for (int Col : {4, 5}) EXPECT_EQ(W.FGrid->Cells(Col, Row).toStdString(), "") << Col << ", " << Row;
-    EXPECT_EQ(W.FGrid->Cells(3, 3).toStdString(), "1500");
+      for (int Col : {4, 5}) EXPECT_EQ(GridCell(*W.FGrid, Col, Row).toStdString(), "") << Col << ", " << Row;
+    EXPECT_EQ(GridCell(*W.FGrid, 3, 3).toStdString(), "1500");
     EXPECT_EQ(Saved(), Own);
     Next();
     EXPECT_EQ(Boxes(), (TBoxes{"-33.9", "18.4", "1500", "", ""}));
@@ -839,7 +835,7 @@ TEST_F(ComputeTest, ShowPointFillsTheBoxesByDataOrder) {
     W.FLines = PointListOf(C.DataOrder, {C.Line});
     if (!std::isnan(C.N)) W.FLines.SetUndulations({C.N});
     for (TEdit* E : {W.txtVardel, W.txtEllHi, W.txtMslHi}) E->setText("another point's");
-    const TPoint2D P = W.ShowPoint(C.DataOrder, 0);
+    const TPoint2D P = W.ShowPoint(0);
     EXPECT_EQ(Text(W.txtLat), C.Lat) << C.Line;
     EXPECT_EQ(Text(W.txtLong), C.Long) << C.Line;
     EXPECT_EQ(Text(W.txtVardel), C.Vardel) << C.Line;

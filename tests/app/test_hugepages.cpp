@@ -96,7 +96,9 @@ TEST(HugePageScope, EveryFormOfNewAndDeleteForALargeBlock) {
     ASSERT_NE(Block, nullptr);
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(Block) % Form.Alignment, 0u);
     std::memset(Block, 0x5A, Size);
-    if (CanAdvise) EXPECT_TRUE(Advised(Block));
+    if (CanAdvise) {
+      EXPECT_TRUE(Advised(Block));
+    }
     Form.Free(Block, Size);
   }
 }

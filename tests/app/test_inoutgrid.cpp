@@ -4,11 +4,11 @@
 
 #include <QHeaderView>
 #include <QTest>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/inoutgrid.h"
+#include "tests/app/grid_cells.h"
 #include "tests/app/point_lists.h"
 
 namespace {
@@ -32,7 +32,7 @@ struct VardelGrid : ::testing::Test {
   }
   std::vector<QString> Row(int R) const {
     std::vector<QString> Cells;
-    for (int C = 0; C < TVardelGrid::ColCount; ++C) Cells.push_back(Grid->Cells(C, R));
+    for (int C = 0; C < TVardelGrid::ColCount; ++C) Cells.push_back(GridCell(*Grid, C, R));
     return Cells;
   }
 };
@@ -41,15 +41,16 @@ using Cells = std::vector<QString>;
 
 TEST_F(VardelGrid, MadeWithItsRowsColumnsAndTitles) {
   TVardelGrid Fresh(nullptr);
-  EXPECT_EQ(Fresh.RowCount(), 100);
-  EXPECT_TRUE(Fresh.Cells(0, 0).isEmpty());  // titles only once written
+  EXPECT_EQ(GridRowCount(Fresh), 100);
+  EXPECT_TRUE(GridCell(Fresh, 0, 0).isEmpty());  // titles only once written
   EXPECT_EQ(Fresh.DataOrder, doNE);
   EXPECT_EQ(Fresh.contextMenuPolicy(), Qt::NoContextMenu);
 
   const int Widths[] = {40, 68, 68, 65, 65, 75};
-  for (int C = 0; C < 6; ++C) EXPECT_EQ(Grid->ColWidths(C), Widths[C]) << C;
-  for (int R : {0, 1, 2}) EXPECT_EQ(Grid->RowHeights(R), 25) << R;
-  EXPECT_EQ(Grid->RowHeights(3), 30);
+  for (int C = 0; C < 6; ++C) EXPECT_EQ(Grid->columnWidth(C), Widths[C]) << C;
+  EXPECT_EQ(Grid->horizontalHeader()->sizeHint().height(), 2 * 25);  // the two title rows
+  EXPECT_EQ(Grid->rowHeight(0), 25);  // grid row 2
+  EXPECT_EQ(Grid->rowHeight(1), 30);
   EXPECT_EQ(Row(0), (Cells{"Point", "Latitude", "Longitude", "Ellipsoidal", "Geoid", "Orthometric"}));
   EXPECT_EQ(Row(1), (Cells{"No.", "(degree)", "(degree)", "Height(m.)", "Height (m.)", "Height (m.)"}));
 }
@@ -80,7 +81,7 @@ TEST_F(VardelGrid, FillsEachDataOrder) {
   for (const FillCase& C : FillCases) {
     Grid->ClearData();
     Fill(C.DataOrder, C.Lines, C.N);
-    EXPECT_EQ(Grid->RowCount(), static_cast<int>(C.Lines.size()) + 2);
+    EXPECT_EQ(GridRowCount(*Grid), static_cast<int>(C.Lines.size()) + 2);
     for (std::size_t k = 0; k < C.Rows.size(); ++k)
       EXPECT_EQ(Row(static_cast<int>(k) + 2), C.Rows[k]) << "order " << C.DataOrder << " line " << k;
   }
@@ -88,18 +89,19 @@ TEST_F(VardelGrid, FillsEachDataOrder) {
 
 TEST_F(VardelGrid, EmptyListLeavesTheTitleRowsOnly) {
   Fill(doNE, {});
-  EXPECT_EQ(Grid->RowCount(), 2);
   EXPECT_EQ(Grid->model()->rowCount(), 0);
-  EXPECT_EQ(Grid->Cells(0, 0), QStringLiteral("Point"));
+  EXPECT_EQ(GridCell(*Grid, 0, 0), QStringLiteral("Point"));
 }
 
-// A 16 MB point id: the cell keeps it whole, the view draws its first few
+// A 16 MB point id: the list keeps it whole, the view draws its first few
 // hundred characters (a whole character at the cut), so a repaint stays
 // quick.
 TEST_F(VardelGrid, DrawsTheStartOfAVeryLongId) {
   const std::string Id(16 << 20, 'x');
   Fill(doPNE, {Id + ",1,2", "\"" + std::string(255, 'y') + "\xC3\xB6\",1,2"});
-  EXPECT_EQ(Grid->Cells(0, 2).size(), static_cast<qsizetype>(Id.size()));
+  std::string_view Kept;
+  ASSERT_TRUE(Points.Field(0, 0, Kept));
+  EXPECT_EQ(Kept.size(), Id.size());
   const QString Drawn = Grid->model()->index(0, 0).data(Qt::DisplayRole).toString();
   EXPECT_EQ(Drawn, QString(TVardelGrid::MaxDrawnChars, QChar('x')));
   EXPECT_EQ(Grid->model()->index(1, 0).data(Qt::DisplayRole).toString(), QString(255, QChar('y')));
@@ -107,12 +109,10 @@ TEST_F(VardelGrid, DrawsTheStartOfAVeryLongId) {
 
 TEST_F(VardelGrid, ClearDataEmptiesDataCellsAndKeepsRowsAndTitles) {
   Fill(doNEZ, {"10,20,30", "1,2,3"});
-  Grid->SetCells(0, 0, QString());
-  Grid->SetCells(1, 3, QStringLiteral("written"));
   Grid->ClearData();
-  EXPECT_EQ(Grid->RowCount(), 4);
+  EXPECT_EQ(GridRowCount(*Grid), 4);
   for (int R : {2, 3}) EXPECT_EQ(Row(R), Cells(6)) << R;
-  EXPECT_EQ(Grid->Cells(0, 0), QStringLiteral("Point"));
+  EXPECT_EQ(GridCell(*Grid, 0, 0), QStringLiteral("Point"));
 }
 
 TEST_F(VardelGrid, ColoursTitlesAndDataCells) {
@@ -154,15 +154,15 @@ TEST_F(VardelGrid, RowsAndColumnsResizeWithTheMouse) {
   QTest::mousePress(Cells, Qt::LeftButton, {}, QPoint(100, 25));
   QTest::mouseMove(Cells, QPoint(100, 40));
   QTest::mouseRelease(Cells, Qt::LeftButton, {}, QPoint(100, 40));
-  EXPECT_EQ(Grid->RowHeights(2), 40);
-  EXPECT_EQ(Grid->RowHeights(3), 30);
+  EXPECT_EQ(Grid->rowHeight(0), 40);  // grid row 2
+  EXPECT_EQ(Grid->rowHeight(1), 30);
 
   // Drag the right edge of column 0 (40 wide) in the title rows.
   QWidget* Titles = Grid->horizontalHeader()->viewport();
   QTest::mousePress(Titles, Qt::LeftButton, {}, QPoint(39, 10));
   QTest::mouseMove(Titles, QPoint(59, 10));
   QTest::mouseRelease(Titles, Qt::LeftButton, {}, QPoint(59, 10));
-  EXPECT_EQ(Grid->ColWidths(0), 60);
+  EXPECT_EQ(Grid->columnWidth(0), 60);
 }
 
 TEST_F(VardelGrid, HoldsAMillionPoints) {
@@ -171,8 +171,8 @@ TEST_F(VardelGrid, HoldsAMillionPoints) {
   Points = ImportPointText(Text, doPNEZ).Points;
   Grid->DataOrder = doPNEZ;
   Grid->FillFromList(Points);
-  EXPECT_EQ(Grid->RowCount(), 1000002);
-  EXPECT_EQ(Grid->Cells(0, 1000001), QStringLiteral("P999999"));
+  EXPECT_EQ(GridRowCount(*Grid), 1000002);
+  EXPECT_EQ(GridCell(*Grid, 0, 1000001), QStringLiteral("P999999"));
   Grid->scrollToBottom();
   EXPECT_EQ(Grid->rowAt(Grid->viewport()->height() - 1), 999999);
 }

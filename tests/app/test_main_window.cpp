@@ -17,7 +17,9 @@
 #include "app/main.h"
 #include "app/platform.h"
 #include "app/splash.h"
+#include "app/version.h"
 #include "tests/app/dialog_log.h"
+#include "tests/app/grid_cells.h"
 #include "tests/app/screen_picture.h"
 #include "tests/app/shared_main_window.h"
 #include "tests/app/test_files.h"
@@ -64,7 +66,7 @@ TEST(MainWindow, StateRightAfterStartUp) {
   W.show();
   (void)QTest::qWaitForWindowExposed(&W);
   W.activateWindow();
-  EXPECT_EQ(W.windowTitle(), QStringLiteral("Ondavis v1.06"));
+  EXPECT_EQ(W.windowTitle(), QStringLiteral("Ondavis v" ONDAVIS_VERSION));
   EXPECT_EQ(W.Client->size(), QSize(1000, 606));
   EXPECT_EQ(W.cmbGeoidModel->currentIndex(), 1);
   EXPECT_EQ(W.cmbGeoidModel->currentText(), QStringLiteral("EGM2008 2.5' x 2.5'"));
@@ -79,10 +81,10 @@ TEST(MainWindow, StateRightAfterStartUp) {
   // The grid: two title rows above empty rows.
   ASSERT_NE(W.FGrid, nullptr);
   EXPECT_EQ(W.FGrid->parentWidget(), W.pnlGrid);
-  EXPECT_EQ(W.FGrid->RowCount(), 100);
-  EXPECT_EQ(W.FGrid->Cells(0, 0), QStringLiteral("Point"));
-  EXPECT_EQ(W.FGrid->Cells(5, 1), QStringLiteral("Height (m.)"));
-  EXPECT_TRUE(W.FGrid->Cells(1, 2).isEmpty());
+  EXPECT_EQ(GridRowCount(*W.FGrid), 100);
+  EXPECT_EQ(GridCell(*W.FGrid, 0, 0), QStringLiteral("Point"));
+  EXPECT_EQ(GridCell(*W.FGrid, 5, 1), QStringLiteral("Height (m.)"));
+  EXPECT_TRUE(GridCell(*W.FGrid, 1, 2).isEmpty());
 
   // Fields: both engines, the empty point list, no marker.
   EXPECT_NE(W.FEGM96, nullptr);
@@ -90,7 +92,7 @@ TEST(MainWindow, StateRightAfterStartUp) {
   EXPECT_TRUE(W.FLines.empty());
   EXPECT_EQ(W.FPointsLoaded, 0);
   EXPECT_EQ(W.FCurrentIndex, 0);
-  EXPECT_EQ(W.FDataOrder, doNE);
+  EXPECT_EQ(W.FGrid->DataOrder, doNE);
   EXPECT_FALSE(W.FHasResult);
   EXPECT_FALSE(W.FFileValid);
   EXPECT_EQ(W.FMinN, -108.0f);
@@ -193,7 +195,7 @@ TEST(MainWindow, MissingGridFileLetsTheProgramGoOnWithEGM96) {
   // Showing it runs the rest of start-up without touching the missing map.
   W.show();
   (void)QTest::qWaitForWindowExposed(&W);
-  EXPECT_EQ(W.FGrid->Cells(0, 0), QStringLiteral("Point"));
+  EXPECT_EQ(GridCell(*W.FGrid, 0, 0), QStringLiteral("Point"));
   EXPECT_EQ(W.FMapWidth, 0);
   EXPECT_EQ(frmSplash, nullptr);
 

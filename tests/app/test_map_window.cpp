@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include "app/main.h"
 #include "app/platform.h"
@@ -17,6 +16,7 @@
 #include "mapview/geoidimage.h"
 #include "mapview/mappaint.h"
 #include "tests/app/dialog_log.h"
+#include "tests/app/grid_cells.h"
 #include "tests/app/shared_main_window.h"
 #include "tests/app/test_files.h"
 
@@ -149,7 +149,7 @@ TEST(MapBuild, AFailingCoastlineFileLeavesTheColourMapAndLegend) {
       EXPECT_EQ(W.FBackBitmap->pixel(Pixel.X, Pixel.Y), NodeColour(W, Border + Pixel.Y, Border + Pixel.X));
     EXPECT_EQ(W.imgScale->Picture, ScaleBarImage(334, 17));
     W.imggeoid->repaint();
-    EXPECT_EQ(W.FGrid->Cells(0, 0), QStringLiteral("Point"));
+    EXPECT_EQ(GridCell(*W.FGrid, 0, 0), QStringLiteral("Point"));
   }
   // Back to the map with its coastlines.
   DialogHooks().ErrorDialog = [](const QString& Text) {

@@ -1,14 +1,10 @@
 // Map view geometry: pixel conversions and the view fit, on the paint box of
-// the main window (553 x 278) and the EGM2008 map (8640 x 4321), alone and
-// through the main window.
+// the main window (553 x 278) and the EGM2008 map (8640 x 4321).
 #include <gtest/gtest.h>
 
 #include <limits>
 
 #include "mapview/mapview.h"
-
-#include "app/main.h"
-#include "tests/app/shared_main_window.h"
 
 namespace {
 
@@ -97,39 +93,6 @@ TEST(WorldPointOf, ReadsTheViewAtAPaintBoxPixel) {
   EXPECT_EQ(BottomRight.X, static_cast<float>(553 / (278.0 / 180) + V.MinX));
   EXPECT_NEAR(BottomRight.X, 359.028777, 1e-4);
   EXPECT_EQ(BottomRight.Y, -90.0f);
-}
-
-// ---- Through the main window ----------------------------------------------
-
-class MapViewWindow : public ::testing::Test {
-protected:
-  TfrmMain& W = SharedMainWindow();
-  void TearDown() override { W.InitView(); }
-};
-
-TEST_F(MapViewWindow, SavePenBrushKeepsOneStoreOfThePaintBoxCanvas) {
-  TCanvasState& Canvas = W.imggeoidCanvas;
-  const TCanvasState Original = Canvas;
-  Canvas.Pen = {Qt::DashLine, pmCopy, 3, 0x0000FF};
-  Canvas.Brush.Style = Qt::SolidPattern;
-  W.SavePenBrush();
-  Canvas.Pen = {Qt::SolidLine, pmNotXor, 1, 0xFFFFFF};
-  Canvas.Brush.Style = Qt::NoBrush;
-  Canvas.Brush.Color = 0x123456;  // not part of the store
-  W.RestorePenBrush();
-  EXPECT_EQ(Canvas.Pen.Style, Qt::DashLine);
-  EXPECT_EQ(Canvas.Pen.Mode, pmCopy);
-  EXPECT_EQ(Canvas.Pen.Width, 3);
-  EXPECT_EQ(Canvas.Pen.Color, 0x0000FFu);
-  EXPECT_EQ(Canvas.Brush.Style, Qt::SolidPattern);
-  EXPECT_EQ(Canvas.Brush.Color, 0x123456u);
-  // A second save overwrites the first.
-  Canvas.Pen.Width = 7;
-  W.SavePenBrush();
-  Canvas.Pen.Width = 1;
-  W.RestorePenBrush();
-  EXPECT_EQ(Canvas.Pen.Width, 7);
-  Canvas = Original;
 }
 
 }  // namespace

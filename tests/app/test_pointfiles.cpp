@@ -1,14 +1,12 @@
 // The import's line rules for the four data orders and the result-file
-// writer, without a window.
+// writer, without a window; then the main window's open and save commands
+// that use them.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFileDialog>
-#include <QAbstractItemView>
-#include <QCompleter>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -30,6 +28,7 @@
 #include "app/pointfiles.h"
 #include "core/errors.h"
 #include "tests/app/dialog_log.h"
+#include "tests/app/grid_cells.h"
 #include "tests/app/point_lists.h"
 #include "tests/app/shared_main_window.h"
 #include "tests/app/small_disk.h"
@@ -175,19 +174,6 @@ TEST(ImportPointText, KeepsEightBitFieldsByteForByte) {
   const TPointImport Import =
       ImportPointText(Utf8Id + ",13.75,100.5,1\n" + Latin1Id + "\t-1.5\t2.5\t3\n", doPNEZ);
   EXPECT_EQ(LinesOf(Import.Points), (TPointLines{Utf8Id + ",13.75,100.5,1", Latin1Id + ",-1.5,2.5,3"}));
-}
-
-TEST(ImportPointFile, ReadsTheFileAndFailsOnAMissingOne) {
-  QTemporaryDir Dir;
-  const QString Name = Dir.filePath("points.txt");
-  WriteBytes(Name, "P1 10 20 30\r\nP2 11 21 31\r\n");
-  EXPECT_EQ(LinesOf(ImportPointFile(Name, doPNEZ).Points), (TPointLines{"P1,10,20,30", "P2,11,21,31"}));
-  try {
-    ImportPointFile(Dir.filePath("missing.txt"), doNE);
-    FAIL() << "no error";
-  } catch (const EFOpenError& E) {
-    EXPECT_EQ(E.Message(), "Unable to open file \"" + Dir.filePath("missing.txt").toStdString() + "\"");
-  }
 }
 
 // The bytes that saving has always written, for each data order, before and
@@ -347,7 +333,7 @@ protected:
     SaveFilter = Filter;
     QTest::mouseClick(W.tbtSaveAs, Qt::LeftButton);
   }
-  QString Cell(int Col, int Row) const { return W.FGrid->Cells(Col, Row); }
+  QString Cell(int Col, int Row) const { return GridCell(*W.FGrid, Col, Row); }
 };
 
 // Saving over a file: the dialog asks first (within the Enter key's
@@ -416,9 +402,8 @@ TEST_F(PointFileCommands, ImportComputeAndExportEachDataOrder) {
     Import(Path, C.Item);
     ASSERT_TRUE(W.FFileValid);
     EXPECT_EQ(LinesOf(W.FLines), C.Own);
-    EXPECT_EQ(W.FDataOrder, C.DataOrder);
     EXPECT_EQ(W.FGrid->DataOrder, C.DataOrder);
-    EXPECT_EQ(W.FGrid->RowCount(), 4);
+    EXPECT_EQ(GridRowCount(*W.FGrid), 4);
     EXPECT_EQ(W.stbMain->PanelText(1), "Opened file : " + Path);
     EXPECT_TRUE(W.cmdPrev->isEnabled() && W.cmdNext->isEnabled());
     EXPECT_EQ(W.FPointsLoaded, 1);
@@ -576,7 +561,7 @@ TEST_F(PointFileCommands, ACancelledOpenOrAFileWithoutAPointChangesNothing) {
     Import(C.Path, 3);
     EXPECT_EQ(LinesOf(W.FLines), Computed);
     EXPECT_TRUE(W.FFileValid);
-    EXPECT_EQ(W.FDataOrder, doNE);
+    EXPECT_EQ(W.FGrid->DataOrder, doNE);
     EXPECT_EQ(Cell(1, 3), "3");
     EXPECT_EQ(Cell(4, 3), N);
     EXPECT_EQ(W.txtLat->text(), "10");

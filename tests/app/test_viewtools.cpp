@@ -203,7 +203,7 @@ TEST_F(RubberShapes, LinesLeaveOutTheirEndPoint) {
 }
 
 TEST_F(RubberShapes, NotXorOfTheRedPenAndCopyModeNotDrawing) {
-  Pen.Pen.Color = 0x0000FF;  // red, $BBGGRR
+  Pen.Pen.Color = 0x0000FF;  // red, 0xBBGGRR
   BoxLine({Box, Pen}, {0, 0}, {1, 0});
   // NOT (red XOR (10, 200, 30)) = (10, 55, 225).
   EXPECT_EQ(QColor(Box.Screen().pixel(0, 0)), QColor(10, 55, 225));

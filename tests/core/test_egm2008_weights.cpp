@@ -25,8 +25,8 @@ constexpr double TwoPi = 6.283185307179586;
 constexpr double Deg = 0.017453292519943295;
 
 // The numbers are proven by the plain build; under the address sanitizer,
-// which makes the reference some twenty times slower, a sample guards the
-// memory accesses.
+// which makes the node-by-node splines some twenty times slower, a sample
+// guards the memory accesses.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr std::size_t ComparedPoints = 50000;
 #elif defined(__has_feature)

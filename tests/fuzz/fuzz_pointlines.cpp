@@ -14,6 +14,7 @@
 #include "app/angleinput.h"
 #include "app/pointlist.h"
 #include "core/textlines.h"
+#include "core/utilities.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ void CheckSavedFileReadsBack(const TPointList& Points, bool Tabs) {
     for (std::size_t i = 0; i < Points.size(); ++i) {
       const std::string Line = Points.Line(i);
       const TFieldList Fields = SplitFields(Line, ',');
-      Check(Fields.Count() == Points.FieldCount(i));
+      Check(Fields.Count() == Points.FieldCount());
       const std::vector<std::string> Own = OwnFields(Points, i);
       for (int32_t k = 0; k < Points.Layout().OwnFields; ++k) {
         // The id comes back without its quotes.
@@ -116,6 +117,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, std::size_t Size) {
   CheckSavedFileReadsBack(Computed, true);
   // A second Compute replaces N and H.
   Computed.SetUndulations(N);
-  for (std::size_t i = 0; i < N.size(); ++i) Check(Computed.FieldCount(i) == L.OwnFields + (L.HasHeight ? 2 : 1));
+  Check(N.empty() || Computed.FieldCount() == L.OwnFields + (L.HasHeight ? 2 : 1));
   return 0;
 }
