@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/utilities.h"
+
 namespace {
 
 // The file: "DDS " then a 124-byte header of little-endian 32-bit words.
@@ -37,7 +39,7 @@ uint32_t Word(const uint8_t* P) {
 }
 
 [[noreturn]] void Fail(const std::string& Name, const std::string& What) {
-  throw EDDSError("Invalid DDS file \"" + Name + "\": " + What);
+  throw EDDSError("Invalid DDS file " + Quoted(Name) + ": " + What);
 }
 
 // Number of levels a full chain down to 1 x 1 has.
@@ -258,12 +260,12 @@ TDDSImage ParseDDS(const uint8_t* Bytes, std::size_t Size, const std::string& Na
 
 TDDSImage LoadDDS(const std::string& FileName) {
   std::ifstream File(FileName, std::ios::binary);
-  if (!File) throw EFOpenError("Unable to open file \"" + FileName + "\"");
+  if (!File) throw EFOpenError("Unable to open file " + Quoted(FileName));
   std::vector<uint8_t> Bytes;
   char Chunk[1 << 16];
   while (File.read(Chunk, sizeof Chunk) || File.gcount() > 0)
     Bytes.insert(Bytes.end(), Chunk, Chunk + File.gcount());
-  if (File.bad()) throw EInOutError("Read error on file \"" + FileName + "\"");
+  if (File.bad()) throw EInOutError("Read error on file " + Quoted(FileName));
   return ParseDDS(Bytes.data(), Bytes.size(), FileName);
 }
 

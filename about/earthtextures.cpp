@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <thread>
 
+#include "core/utilities.h"
+
 const char* const EarthDiffuseFile = "resources/earth_diffusemap_flat_4096x2048.jpg";
 const char* const EarthSpecFile = "resources/EarthSpec.dds";
 const char* const EarthNormalFile = "resources/EarthNormals.jpg";
@@ -58,14 +60,14 @@ bool JPEGReachesItsEnd(const QByteArray& Data) {
 QImage LoadTextureImage(const std::string& FileName) {
   const QString Name = QString::fromStdString(FileName);
   QFile File(Name);
-  if (!File.open(QIODevice::ReadOnly)) throw EFOpenError("Unable to open file \"" + FileName + "\"");
+  if (!File.open(QIODevice::ReadOnly)) throw EFOpenError("Unable to open file " + Quoted(FileName));
   const QByteArray Data = File.readAll();
   QBuffer Buffer;
   Buffer.setData(Data);
   Buffer.open(QIODevice::ReadOnly);
   QImageReader Reader(&Buffer);
   if (Reader.format() == "jpeg" && !JPEGReachesItsEnd(Data))
-    throw EInvalidGraphic("Cannot read the image \"" + FileName + "\": the file is truncated");
+    throw EInvalidGraphic("Cannot read the image " + Quoted(FileName) + ": the file is truncated");
   // Wider images are decoded at a half, a quarter ... of their size, which
   // the JPEG decoder does in its transform at a fraction of the full cost.
   const QSize Full = Reader.size();
@@ -76,7 +78,7 @@ QImage LoadTextureImage(const std::string& FileName) {
   }
   QImage Image = Reader.read();
   if (Image.isNull())
-    throw EInvalidGraphic("Cannot read the image \"" + FileName + "\": " + Reader.errorString().toStdString());
+    throw EInvalidGraphic("Cannot read the image " + Quoted(FileName) + ": " + Reader.errorString().toStdString());
   // Renderers take 32-bit pixels without a further conversion.
   if (Image.format() != QImage::Format_RGB32) Image = Image.convertToFormat(QImage::Format_RGB32);
   return Image;

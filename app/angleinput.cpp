@@ -30,7 +30,7 @@ double UnsignedAngleValue(const std::string& Part, int32_t Words) {
   }
   // Four words or more have no meaning as an angle or a height; taking any
   // number for them would compute a point the user never typed.
-  throw Exception("\"" + Part + "\" is an invalid angle: give at most degrees, minutes and seconds.");
+  throw Exception(Quoted(Part) + " is an invalid angle: give at most degrees, minutes and seconds.");
 }
 
 }  // namespace

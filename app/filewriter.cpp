@@ -19,13 +19,9 @@ namespace {
 
 }  // namespace
 
-TOutputFile::~TOutputFile() {
-  if (FDescriptor >= 0) ::close(FDescriptor);
-}
-
 void TOutputFile::Write(std::string_view Bytes) {
   while (!Bytes.empty()) {
-    const ssize_t Written = ::write(FDescriptor, Bytes.data(), Bytes.size());
+    const ssize_t Written = ::write(Descriptor(), Bytes.data(), Bytes.size());
     if (Written < 0) {
       if (errno == EINTR) continue;
       ThrowWriteError(errno);
@@ -37,28 +33,26 @@ void TOutputFile::Write(std::string_view Bytes) {
 void TOutputFile::Reserve(std::uint64_t Size) {
   if (Size == 0) return;  // nothing to take, and an empty range is no valid request
   struct stat Old;
-  if (::fstat(FDescriptor, &Old) != 0) ThrowWriteError(errno);
+  if (::fstat(Descriptor(), &Old) != 0) ThrowWriteError(errno);
   int Error;
   do {
-    Error = ::posix_fallocate(FDescriptor, 0, static_cast<off_t>(Size));
+    Error = ::posix_fallocate(Descriptor(), 0, static_cast<off_t>(Size));
   } while (Error == EINTR);
   if (Error == 0) return;
   // A reservation that failed part way may have grown the file: its old size
   // comes back. The user is told why the reservation failed.
-  static_cast<void>(::ftruncate(FDescriptor, Old.st_size));
+  static_cast<void>(::ftruncate(Descriptor(), Old.st_size));
   ThrowWriteError(Error);
 }
 
 void TOutputFile::CutHere() {
-  const off_t End = ::lseek(FDescriptor, 0, SEEK_CUR);
-  if (End < 0 || ::ftruncate(FDescriptor, End) != 0) ThrowWriteError(errno);
+  const off_t End = ::lseek(Descriptor(), 0, SEEK_CUR);
+  if (End < 0 || ::ftruncate(Descriptor(), End) != 0) ThrowWriteError(errno);
 }
 
 void TOutputFile::Close() {
-  if (::fsync(FDescriptor) != 0 && errno != EINVAL) ThrowWriteError(errno);
-  const int Descriptor = FDescriptor;
-  FDescriptor = -1;
-  if (::close(Descriptor) != 0) ThrowWriteError(errno);
+  if (::fsync(Descriptor()) != 0 && errno != EINVAL) ThrowWriteError(errno);
+  if (::close(FFile.Release()) != 0) ThrowWriteError(errno);
 }
 
 namespace {

@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "core/errors.h"
+#include "core/filedescriptor.h"
 
 // A save that failed, with the system's reason as its message ("No space
 // left on device"). Creating tells whether the file could not even be
@@ -30,13 +31,10 @@ public:
   const bool Creating;
 };
 
-// An open file descriptor, closed when the scope ends without Close().
+// A file open for writing, closed when the scope ends without Close().
 class TOutputFile {
 public:
-  explicit TOutputFile(int Descriptor) : FDescriptor(Descriptor) {}
-  ~TOutputFile();
-  TOutputFile(const TOutputFile&) = delete;
-  TOutputFile& operator=(const TOutputFile&) = delete;
+  explicit TOutputFile(int Descriptor) : FFile(Descriptor) {}
 
   // Every byte, or EFileWriteError: a short write is retried, a failed one
   // (a full disk among them) is an error.
@@ -50,10 +48,10 @@ public:
   // The data on the disk and the file closed; a file system that reports a
   // failed write only now is caught here.
   void Close();
-  int Descriptor() const noexcept { return FDescriptor; }
+  int Descriptor() const noexcept { return FFile.Get(); }
 
 private:
-  int FDescriptor;
+  TFileDescriptor FFile;
 };
 
 // Writes the file FileName, whose content Write writes through the file it

@@ -12,6 +12,8 @@
 #include "app/hugepages.h"
 #include "app/platform.h"
 #include "core/errors.h"
+#include "core/filedescriptor.h"
+#include "core/utilities.h"
 
 TfrmSpecFormat* frmSpecFormat = nullptr;
 
@@ -22,22 +24,8 @@ namespace {
 constexpr int32_t ItemDataOrder[] = {doNE, doNEZ, doPNE, doPNEZ};
 
 [[noreturn]] void RaiseOpenError(const QString& FileName) {
-  throw EFOpenError("Unable to open file \"" + FileName.toStdString() + "\"");
+  throw EFOpenError("Unable to open file " + Quoted(FileName.toStdString()));
 }
-
-class TFileDescriptor {
-public:
-  explicit TFileDescriptor(int Fd) : FFd(Fd) {}
-  ~TFileDescriptor() {
-    if (FFd >= 0) ::close(FFd);
-  }
-  TFileDescriptor(const TFileDescriptor&) = delete;
-  TFileDescriptor& operator=(const TFileDescriptor&) = delete;
-  int Get() const { return FFd; }
-
-private:
-  int FFd;
-};
 
 }  // namespace
 

@@ -11,10 +11,9 @@
 #include <string>
 #include <string_view>
 
-namespace {
+#include "app/platform.h"
 
-const QColor clSkyBlue(166, 202, 240);
-const QColor clMoneyGreen(192, 220, 192);
+namespace {
 
 constexpr int DefaultRowHeight = 30;
 constexpr int TitleRowHeight = 25;
@@ -181,7 +180,7 @@ protected:
       Painter->setPen(Style.FontColor);
       Painter->setFont(Style.Font);
       Painter->drawText(Cell.adjusted(2, 0, -2, 0), static_cast<int>(Style.Alignment), Titles.value(Row));
-      Painter->setPen(clSkyBlue);
+      Painter->setPen(ColorFromBGR(clSkyBlue));
       Painter->drawLine(Cell.topRight(), Cell.bottomRight());
       Painter->drawLine(Cell.bottomLeft(), Cell.bottomRight());
     }
@@ -207,7 +206,7 @@ public:
     Plain.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
     QStyledItemDelegate::paint(Painter, Plain, Index);
     Painter->save();
-    Painter->setPen(clSkyBlue);
+    Painter->setPen(ColorFromBGR(clSkyBlue));
     Painter->drawLine(Option.rect.topRight(), Option.rect.bottomRight());
     Painter->drawLine(Option.rect.bottomLeft(), Option.rect.bottomRight());
     if (Current) {
@@ -280,7 +279,7 @@ TCellStyle TVardelGrid::PrepareCanvas(int ACol, int ARow) const {
   if (ARow < FixedRows) {
     Style.Font = QFont(QStringLiteral("Arial"), 9);
     Style.FontColor = Qt::black;
-    Style.Brush = clMoneyGreen;
+    Style.Brush = ColorFromBGR(clMoneyGreen);
     Style.Alignment = Qt::AlignHCenter | Qt::AlignVCenter;
     return Style;
   }
@@ -308,7 +307,7 @@ bool TVardelGrid::event(QEvent* Event) {
   const bool Handled = QTableView::event(Event);
   if (Event->type() == QEvent::Paint) {
     QPainter Border(this);
-    Border.setPen(clSkyBlue);
+    Border.setPen(ColorFromBGR(clSkyBlue));
     // An outline rectangle reaches one pixel past right() and bottom().
     Border.drawRect(rect().adjusted(0, 0, -1, -1));
   }

@@ -30,15 +30,6 @@ const QString EGM2008Description = QStringLiteral(
 
 namespace {
 
-const QColor clMoneyGreen(192, 220, 192);
-const QColor clSkyBlue(166, 202, 240);
-const QColor clPaleYellow(253, 253, 170);
-
-// A colour written 0xBBGGRR, red in the low byte.
-QColor ColorFromBGR(uint32_t Color) {
-  return QColor(Color & 0xFF, (Color >> 8) & 0xFF, (Color >> 16) & 0xFF);
-}
-
 QFont PixelFont(const QString& Family, int PixelSize) {
   QFont Font(Family);
   Font.setPixelSize(PixelSize);
@@ -51,11 +42,12 @@ QLabel* NewLabel(QWidget* Parent, const QString& Text, int Left, int Top, int Wi
   return Label;
 }
 
-TEdit* NewEdit(QWidget* Parent, const QColor& Background, int Left, int Top, int Width, int Height) {
+// Background: 0xBBGGRR.
+TEdit* NewEdit(QWidget* Parent, uint32_t Background, int Left, int Top, int Width, int Height) {
   auto* Edit = new TEdit(Parent);
   Edit->setGeometry(Left, Top, Width, Height);
   QPalette Colours = Edit->palette();
-  Colours.setColor(QPalette::Base, Background);
+  Colours.setColor(QPalette::Base, ColorFromBGR(Background));
   Edit->setPalette(Colours);
   return Edit;
 }
@@ -452,14 +444,14 @@ void TfrmMain::stbMainDrawPanel(QPainter& Canvas, int32_t Panel, const QRect& Re
   uint32_t Background;
   switch (Panel) {
     case 0:
-      Background = 0xF0CAA6;
+      Background = clSkyBlue;
       break;
     case 1:
-      Background = 0xC0DCC0;
+      Background = clMoneyGreen;
       Font.setItalic(true);
       break;
     case 2:
-      Background = 0xAAFDFD;
+      Background = clPaleYellow;
       Font.setBold(true);
       break;
     default:

@@ -19,6 +19,10 @@
 
 const QString ApplicationTitle = QStringLiteral("Ondavis v" ONDAVIS_VERSION);
 
+QColor ColorFromBGR(uint32_t Color) {
+  return QColor(Color & 0xFF, (Color >> 8) & 0xFF, (Color >> 16) & 0xFF);
+}
+
 TDialogHooks& DialogHooks() {
   static TDialogHooks Hooks;
   return Hooks;

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QWidget>
+#include <cstdint>
 #include <vector>
 
 
@@ -18,6 +19,15 @@ class QDialog;
 // "Ondavis v" and the version: the caption of every message box and error
 // dialog.
 extern const QString ApplicationTitle;
+
+// The named colours the windows are drawn with, written 0xBBGGRR (red in the
+// low byte) as ContrastColor takes them; ColorFromBGR gives the QColor.
+constexpr uint32_t clBlack = 0x000000;
+constexpr uint32_t clRed = 0x0000FF;
+constexpr uint32_t clMoneyGreen = 0xC0DCC0;
+constexpr uint32_t clSkyBlue = 0xF0CAA6;
+constexpr uint32_t clPaleYellow = 0xAAFDFD;
+QColor ColorFromBGR(uint32_t Color);
 
 // What the file dialogs are set up with: the owner window, the title,
 // the default suffix ("txt", "csv"; empty for a dialog that takes names as

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/angleinput.h"
-#include "app/textlines.h"
+#include "core/textlines.h"
 #include "core/utilities.h"
 #include "core/workers.h"
 

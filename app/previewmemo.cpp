@@ -1,7 +1,7 @@
 #include "app/previewmemo.h"
 
 #include "app/hugepages.h"
-#include "app/textlines.h"
+#include "core/textlines.h"
 
 #include <QColor>
 #include <string>

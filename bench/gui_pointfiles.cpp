@@ -8,9 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <chrono>
-#include <cstdio>
 #include <memory>
-#include <random>
 
 #include "bench/gui_window.h"
 #include "app/importformat.h"
@@ -21,26 +19,7 @@
 
 namespace {
 
-constexpr int PointCount = 1000000;
 constexpr double DegreesToRadians = 0.017453292519943295;
-
-// A "P  N  E  Z" file of PointCount points spread over the globe.
-QString WritePointFile(const QTemporaryDir& Dir) {
-  const QString Name = Dir.filePath("points.txt");
-  std::mt19937_64 Random(2008);
-  std::uniform_real_distribution<double> Lat(-90.0, 90.0), Lon(-180.0, 360.0), Height(-50.0, 3000.0);
-  std::string Text;
-  Text.reserve(static_cast<size_t>(PointCount) * 48);
-  char Line[128];
-  for (int i = 0; i < PointCount; ++i) {
-    std::snprintf(Line, sizeof Line, "P%07d,%.7f,%.7f,%.3f\r\n", i, Lat(Random), Lon(Random), Height(Random));
-    Text += Line;
-  }
-  QFile File(Name);
-  if (!File.open(QIODevice::WriteOnly)) return {};
-  File.write(Text.data(), static_cast<qint64>(Text.size()));
-  return Name;
-}
 
 // Compute's batch over the point list in its three steps: the list's
 // coordinate arrays, N of every point on all cores with the spline, then N
@@ -64,11 +43,6 @@ TPointImport ImportFile(const QString& FileName, int32_t DataOrder) {
   return ImportPointText(std::string_view(Bytes.constData(), static_cast<size_t>(Bytes.size())), DataOrder);
 }
 
-double SecondsSince(std::chrono::steady_clock::time_point Start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-}
-
-
 QApplication& Application() { return BenchApplication("bench_gui_pointfiles"); }
 
 // The whole path without the preview: import, grid fill, Compute with
@@ -80,7 +54,7 @@ void BM_MillionPoints_ImportComputeSave_Goal1_2s_320MB(benchmark::State& State) 
   static std::unique_ptr<TEGM2008FullGrid> Engine = std::make_unique<TEGM2008FullGrid>(
       std::string(ONDAVIS_DATA_DIR) + "geoids/Und_min2.5x2.5_egm2008_WGS84_TideFree_reformatted");
   QTemporaryDir Dir;
-  const QString Input = WritePointFile(Dir);
+  const QString Input = WriteMillionPoints(Dir);
   const QString Output = Dir.filePath("result.txt");
   TVardelGrid Grid(nullptr);
   Grid.DataOrder = doPNEZ;
@@ -101,7 +75,7 @@ void BM_MillionPoints_ImportComputeSave_Goal1_2s_320MB(benchmark::State& State) 
     Start = std::chrono::steady_clock::now();
     SaveResultFile(Output, Points.Points, true);
     Save = SecondsSince(Start);
-    if (Points.Points.size() != static_cast<size_t>(PointCount)) State.SkipWithError("points lost in the import");
+    if (Points.Points.size() != static_cast<size_t>(MillionPoints)) State.SkipWithError("points lost in the import");
     Grid.ClearData();
   }
   State.counters["import_s"] = Import;

@@ -14,7 +14,6 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
-#include <random>
 #include <string>
 
 #include "bench/gui_window.h"
@@ -26,24 +25,6 @@
 namespace {
 
 // ---- Files ------------------------------------------------------------------
-
-// A "P  N  E  Z" file of a million points over the globe, CR LF ended
-// (about 40 MB).
-QString WriteMillionPoints(const QTemporaryDir& Dir) {
-  const QString Name = Dir.filePath("points.txt");
-  std::mt19937_64 Random(2008);
-  std::uniform_real_distribution<double> Lat(-90.0, 90.0), Lon(-180.0, 360.0), Height(-50.0, 3000.0);
-  std::string Text;
-  char Line[128];
-  for (int i = 0; i < 1000000; ++i) {
-    std::snprintf(Line, sizeof Line, "P%07d,%.7f,%.7f,%.3f\r\n", i, Lat(Random), Lon(Random), Height(Random));
-    Text += Line;
-  }
-  QFile File(Name);
-  if (!File.open(QIODevice::WriteOnly)) return {};
-  File.write(Text.data(), static_cast<qint64>(Text.size()));
-  return Name;
-}
 
 // A file of Size bytes, each Fill, written a megabyte at a time.
 QString WriteFilled(const QTemporaryDir& Dir, const QString& Name, qint64 Size, char Fill) {
@@ -65,10 +46,6 @@ QString WriteLineOfFields(const QTemporaryDir& Dir, qint64 Size) {
   for (qint64 Left = Size; Left > 0; Left -= static_cast<qint64>(Block.size()))
     File.write(Block.data(), std::min<qint64>(Left, static_cast<qint64>(Block.size())));
   return File.fileName();
-}
-
-double SecondsSince(std::chrono::steady_clock::time_point Start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
 }
 
 // ---- The dialog on its own --------------------------------------------------

@@ -2,10 +2,15 @@
 // What the window benchmarks share: one QApplication (on the offscreen
 // platform unless another one was asked for), the main window as the
 // program makes it with the data of the source tree, dialogs that report
-// instead of waiting for an answer, and the process's memory figures.
+// instead of waiting for an answer, the process's memory figures, the
+// million-point file and a stopwatch.
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string>
 
 #include "app/importformat.h"
@@ -41,4 +46,31 @@ inline TfrmMain& BenchWindow(const char* Name) {
     return Made;
   }();
   return *W;
+}
+
+// The points of WriteMillionPoints.
+constexpr int MillionPoints = 1000000;
+
+// A "P  N  E  Z" file of MillionPoints points spread over the globe,
+// comma-separated and CR LF ended (about 40 MB), in Dir; empty when it
+// cannot be written.
+inline QString WriteMillionPoints(const QTemporaryDir& Dir) {
+  const QString Name = Dir.filePath("points.txt");
+  std::mt19937_64 Random(2008);
+  std::uniform_real_distribution<double> Lat(-90.0, 90.0), Lon(-180.0, 360.0), Height(-50.0, 3000.0);
+  std::string Text;
+  Text.reserve(static_cast<size_t>(MillionPoints) * 48);
+  char Line[128];
+  for (int i = 0; i < MillionPoints; ++i) {
+    std::snprintf(Line, sizeof Line, "P%07d,%.7f,%.7f,%.3f\r\n", i, Lat(Random), Lon(Random), Height(Random));
+    Text += Line;
+  }
+  QFile File(Name);
+  if (!File.open(QIODevice::WriteOnly)) return {};
+  File.write(Text.data(), static_cast<qint64>(Text.size()));
+  return Name;
+}
+
+inline double SecondsSince(std::chrono::steady_clock::time_point Start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
 }

@@ -36,7 +36,7 @@ using TFileStream = std::unique_ptr<std::FILE, TFileCloser>;
 
 TFileStream OpenForReading(const std::string& FileName) {
   TFileStream File(std::fopen(FileName.c_str(), "rb"));
-  if (!File) throw EFOpenError("Unable to open file \"" + FileName + "\"");
+  if (!File) throw EFOpenError("Unable to open file " + Quoted(FileName));
   return File;
 }
 
@@ -116,7 +116,7 @@ void TEGM2008FullGrid::LoadOrFail() {
 
 std::string TEGM2008FullGrid::LoadGrid() {
   TFileStream File = OpenForReading(FileName);
-  const std::string Name = "file \"" + FileName + "\"";
+  const std::string Name = "file " + Quoted(FileName);
   if (!ReadBigEndian(File.get(), NBuffer) || !ReadBigEndian(File.get(), NLat) ||
       !ReadBigEndian(File.get(), NLon) || !ReadBigEndian(File.get(), DLat) ||
       !ReadBigEndian(File.get(), DLon))

@@ -13,6 +13,8 @@
 
 #include "core/appsettings.h"
 #include "core/f477_lanes.h"
+#include "core/filedescriptor.h"
+#include "core/textlines.h"
 #include "core/utilities.h"
 
 namespace {
@@ -62,31 +64,26 @@ std::string InOutErrorText(int Error) {
   }
 }
 
-std::string Quoted(const std::string& FileName) { return "\"" + FileName + "\""; }
-
 // A coefficient file read whole into one buffer of the file's size. Every
 // failure raises EInOutError naming the file.
 class TCoefficientFile {
 public:
   explicit TCoefficientFile(std::string FileName) : FFileName(std::move(FileName)) {
-    const int fd = ::open(FFileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw Failure(errno);
-    const int Error = ReadAll(fd);
-    ::close(fd);
+    const TFileDescriptor File(::open(FFileName.c_str(), O_RDONLY | O_CLOEXEC));
+    if (File.Get() < 0) throw Failure(errno);
+    const int Error = ReadAll(File.Get());
     if (Error != 0) throw Failure(Error);
   }
 
-  // Calls Action with every line that holds a field, split with
-  // SplitFields at the tab (so any run of blanks and tabs separates), and
-  // the line's number from 1. Blank lines are passed over. A conversion
+  // Calls Action with every line (TTextLines) that holds a field, split
+  // with SplitFields at the tab (so any run of blanks and tabs separates),
+  // and the line's number from 1. Blank lines are passed over. A conversion
   // error raised by Action comes out naming the line and the file.
   template <typename TAction>
   void ForEachLine(TAction&& Action) const {
-    std::string_view Rest(FText.get(), FLength);
-    for (int32_t Number = 1; !Rest.empty(); ++Number) {
-      const std::size_t Break = Rest.find('\n');
-      const std::string_view Line = Rest.substr(0, Break);
-      Rest.remove_prefix(Break == std::string_view::npos ? Rest.size() : Break + 1);
+    TTextLines Lines(std::string_view(FText.get(), FLength));
+    std::string_view Line;
+    for (int32_t Number = 1; Lines.Next(Line); ++Number) {
       const TFieldList Fields = SplitFields(Line, '\t');
       if (Fields.Count() == 0) continue;
       try {

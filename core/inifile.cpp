@@ -2,25 +2,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <system_error>
 
 #include "core/errors.h"
+#include "core/textlines.h"
 #include "core/utilities.h"
-
-namespace {
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  return true;
-}
-
-std::string Quoted(const std::string& Text) { return "\"" + Text + "\""; }
-
-}  // namespace
 
 TIniFile::TIniFile(std::string FileName) : FFileName(std::move(FileName)) {
   // An empty name names no file, so there is nothing to read.
@@ -32,10 +19,12 @@ TIniFile::TIniFile(std::string FileName) : FFileName(std::move(FileName)) {
 void TIniFile::ReadFile() {
   std::ifstream file(FFileName, std::ios::binary);
   if (!file) throw EFOpenError("Unable to open file " + Quoted(FFileName));
-  std::string line;
+  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  if (file.bad()) throw EInOutError("Could not read file " + Quoted(FFileName));
   FSections.push_back(TSection{});
-  while (std::getline(file, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  TTextLines lines(text);
+  std::string_view line;
+  while (lines.Next(line)) {
     const std::string trimmed = TrimBlanks(line);
     if (trimmed.size() >= 2 && trimmed.front() == '[' && trimmed.back() == ']') {
       FSections.push_back(TSection{TrimBlanks(std::string_view(trimmed).substr(1, trimmed.size() - 2)), {}});
@@ -43,18 +32,17 @@ void TIniFile::ReadFile() {
     }
     const std::size_t equals = trimmed.find('=');
     if (equals == std::string::npos || trimmed.front() == ';' || trimmed.front() == '#')
-      FSections.back().Entries.push_back(TEntry{std::string(), line, false});
+      FSections.back().Entries.push_back(TEntry{std::string(), std::string(line), false});
     else
       FSections.back().Entries.push_back(TEntry{TrimBlanks(std::string_view(trimmed).substr(0, equals)),
                                                 TrimBlanks(std::string_view(trimmed).substr(equals + 1)), true});
   }
-  if (file.bad()) throw EInOutError("Could not read file " + Quoted(FFileName));
 }
 
 const TIniFile::TSection* TIniFile::FindSection(std::string_view Section) const {
   // The lines before the first section header belong to no section.
   for (std::size_t i = 0; i < FSections.size(); ++i)
-    if (!(i == 0 && FSections[0].Name.empty()) && SameName(FSections[i].Name, Section)) return &FSections[i];
+    if (!(i == 0 && FSections[0].Name.empty()) && EqualsIgnoringCase(FSections[i].Name, Section)) return &FSections[i];
   return nullptr;
 }
 
@@ -65,7 +53,7 @@ TIniFile::TSection* TIniFile::FindSection(std::string_view Section) {
 std::string TIniFile::ReadString(std::string_view Section, std::string_view Ident, const std::string& Default) const {
   if (const TSection* section = FindSection(Section))
     for (const TEntry& entry : section->Entries)
-      if (entry.IsKey && SameName(entry.Key, Ident)) return entry.Value;
+      if (entry.IsKey && EqualsIgnoringCase(entry.Key, Ident)) return entry.Value;
   return Default;
 }
 
@@ -77,7 +65,7 @@ void TIniFile::WriteString(std::string_view Section, std::string_view Ident, con
   }
   bool stored = false;
   for (TEntry& entry : section->Entries)
-    if (entry.IsKey && SameName(entry.Key, Ident)) {
+    if (entry.IsKey && EqualsIgnoringCase(entry.Key, Ident)) {
       entry.Value = Value;
       stored = true;
       break;

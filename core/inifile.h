@@ -1,6 +1,7 @@
 #pragma once
 // Settings file in INI form: "[Section]" lines followed by "Key=Value"
-// lines. Section and key names match without regard to the case of A to Z;
+// lines (core/textlines.h: CR LF, LF or CR ends a line). Section and key
+// names match without regard to the case of A to Z (EqualsIgnoringCase);
 // values are returned exactly as stored, quotes included. The file is read
 // once when the object is made (only if it exists) and rewritten whole on
 // every write, with any missing folders of its path created first. With an

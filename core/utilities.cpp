@@ -29,23 +29,6 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  return true;
-}
-
-std::string QuotedMessage(std::string_view Text, const char* Tail) {
-  std::string message;
-  message.reserve(Text.size() + 32);
-  message += '"';
-  message += Text;
-  message += "\" ";
-  message += Tail;
-  return message;
-}
-
 // The thousands separator of the user's locale (LC_ALL, LC_NUMERIC, LANG),
 // asked of a private locale object so that the process locale, which the
 // GUI library may change, plays no part. An unknown locale has none.
@@ -457,7 +440,7 @@ TFieldList SplitFieldsStrict(std::string_view Line, char Delimiter) { return Spl
 double ParseFloat(const std::string& Text) {
   double value = 0;
   if (HoldsThousandSeparator(Text) || !ScanFloat(TrimmedView(Text), value))
-    throw EConvertError(QuotedMessage(Text, "is an invalid float"));
+    throw EConvertError(Quoted(Text) + " is an invalid float");
   return value;
 }
 
@@ -470,7 +453,7 @@ bool TryParseFloat(std::string_view Text, double& Value) {
 
 int32_t ParseInt(const std::string& Text) {
   int32_t value = 0;
-  if (!ScanInt(Text, value)) throw EConvertError(QuotedMessage(Text, "is an invalid integer"));
+  if (!ScanInt(Text, value)) throw EConvertError(Quoted(Text) + " is an invalid integer");
   return value;
 }
 
@@ -479,6 +462,22 @@ std::string FormatFixed(double Value, int Decimals, int Width) { return FormatFi
 std::string FormatFixed(float Value, int Decimals, int Width) { return FormatFixedAs(Value, Decimals, Width, 10); }
 
 std::string TrimBlanks(std::string_view Text) { return std::string(TrimmedView(Text)); }
+
+std::string Quoted(std::string_view Text) {
+  std::string quoted;
+  quoted.reserve(Text.size() + 2);
+  quoted += '"';
+  quoted += Text;
+  quoted += '"';
+  return quoted;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  return true;
+}
 
 namespace {
 

@@ -145,6 +145,13 @@ std::string FormatFixed(float Value, int Decimals, int Width);
 // Removes leading and trailing characters with codes 0..32.
 std::string TrimBlanks(std::string_view Text);
 
+// Text between double quotes, as every message shows a file name or a text
+// that it names.
+std::string Quoted(std::string_view Text);
+
+// Whether a and b are equal when the letters A to Z count as a to z.
+bool EqualsIgnoringCase(std::string_view a, std::string_view b);
+
 // Word N (from 1) of Text, words being maximal runs of characters not in
 // Delimiters; empty text when there are fewer than N words.
 std::string ExtractSetWord(std::string_view Text, int N, std::string_view Delimiters);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "core/textlines.h"
 #include "mapview/mapview.h"
 #include "mapview/widelines.h"
 
@@ -52,27 +53,21 @@ bool IsCutShort(std::string_view LastLine) {
 }  // namespace
 
 void LoadCoastlineFile(const std::string& FileName, std::vector<TPolygonArray>& List) {
-  const std::string Quoted = "\"" + FileName + "\"";
   QFile File(QString::fromStdString(FileName));
   if (!File.open(QIODevice::ReadOnly)) {
-    if (!QFileInfo::exists(File.fileName())) throw EInOutError("File not found: file " + Quoted);
-    throw EInOutError(File.errorString().toStdString() + ": file " + Quoted);
+    if (!QFileInfo::exists(File.fileName())) throw EInOutError("File not found: file " + Quoted(FileName));
+    throw EInOutError(File.errorString().toStdString() + ": file " + Quoted(FileName));
   }
   const QByteArray Text = File.readAll();
   if (File.error() != QFileDevice::NoError)
-    throw EInOutError(File.errorString().toStdString() + ": file " + Quoted);
-  // Lines end in LF or CR LF; the text after the last break is a line too.
-  std::string_view Rest(Text.constData(), static_cast<std::size_t>(Text.size()));
-  for (int64_t Number = 1; !Rest.empty(); ++Number) {
-    const std::size_t Break = Rest.find('\n');
-    std::string_view Line = Rest.substr(0, Break);
-    if (!Line.empty() && Line.back() == '\r') Line.remove_suffix(1);
-    if (Break == std::string_view::npos && IsCutShort(Line))
-      throw EInOutError("File " + Quoted + " ends inside line " + std::to_string(Number) +
+    throw EInOutError(File.errorString().toStdString() + ": file " + Quoted(FileName));
+  TTextLines Lines(std::string_view(Text.constData(), static_cast<std::size_t>(Text.size())));
+  std::string_view Line;
+  for (int64_t Number = 1; Lines.Next(Line); ++Number) {
+    if (!Lines.LineEnded() && IsCutShort(Line))
+      throw EInOutError("File " + Quoted(FileName) + " ends inside line " + std::to_string(Number) +
                         ": the line is cut short.");
     AddCoastline(Line, List);
-    if (Break == std::string_view::npos) break;
-    Rest.remove_prefix(Break + 1);
   }
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // World coastlines: the coastline file and its drawing onto a map image.
 //
-// File: one polyline per line; vertices separated by "," alone (double
-// quotes honoured, a trailing comma gives a last, empty vertex); a vertex is
-// "longitude latitude height" separated by blanks, decimal degrees with ".".
+// File: one polyline per line (core/textlines.h: CR LF, LF or CR ends it);
+// vertices separated by "," alone (double quotes honoured, a trailing comma
+// gives a last, empty vertex); a vertex is "longitude latitude height"
+// separated by blanks, decimal degrees with ".".
 // A vertex of other than three parts stays a vertex at (0, 0); the height is
 // never read. Longitudes may be given in any range and are brought into
 // 0..360 only when drawn.

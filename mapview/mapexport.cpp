@@ -8,11 +8,10 @@
 #include "app/main.h"
 #include "app/platform.h"
 #include "core/errors.h"
+#include "core/utilities.h"
 #include "mapview/mappaint.h"
 
 namespace {
-
-std::string Quoted(const QString& FileName) { return "\"" + FileName.toStdString() + "\""; }
 
 QByteArray EncodeJpeg(const QImage& Image, int Quality, const QString& FileName) {
   QByteArray Bytes;
@@ -23,7 +22,7 @@ QByteArray EncodeJpeg(const QImage& Image, int Quality, const QString& FileName)
   Writer.setProgressiveScanWrite(false);
   Writer.setOptimizedWrite(false);
   if (!Writer.write(Image))
-    throw EInOutError("Unable to write file " + Quoted(FileName) + ": " +
+    throw EInOutError("Unable to write file " + Quoted(FileName.toStdString()) + ": " +
                       Writer.errorString().toStdString());
   return Bytes;
 }
@@ -36,8 +35,8 @@ void SaveJpegFile(const QImage& Image, const QString& FileName, int Quality) {
   try {
     WriteFileSafely(FileName, Data.size(), [Data](TOutputFile& File) { File.Write(Data); });
   } catch (const EFileWriteError& E) {
-    if (E.Creating) throw EFCreateError("Unable to create file " + Quoted(FileName) + ": " + E.Message());
-    throw EInOutError("Unable to write file " + Quoted(FileName) + ": " + E.Message());
+    if (E.Creating) throw EFCreateError("Unable to create file " + Quoted(FileName.toStdString()) + ": " + E.Message());
+    throw EInOutError("Unable to write file " + Quoted(FileName.toStdString()) + ": " + E.Message());
   }
 }
 

@@ -11,9 +11,6 @@
 
 namespace {
 
-constexpr uint32_t clRed = 0x0000FF;  // 0xBBGGRR
-constexpr uint32_t clBlack = 0x000000;
-
 TIntRect Band(TIntPoint Corner1, TIntPoint Corner2) {
   return {Corner1.X, Corner1.Y, Corner2.X, Corner2.Y};
 }

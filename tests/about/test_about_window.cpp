@@ -17,6 +17,7 @@
 #include "app/platform.h"
 #include "app/version.h"
 #include "core/appsettings.h"
+#include "tests/app/dialog_log.h"
 #include "tests/app/shared_main_window.h"
 #include "tests/core/temp_folder.h"
 
@@ -326,10 +327,7 @@ TEST(AboutWindow, EachBadTextureIsReportedByNameAndTheRestOfTheSceneIsStillMade)
     MakeTextureFolder(Folder.Path(), C.Bad, C.Remove);
     Configurations->ResourcesPath = Folder.Path().string() + "/";
     QStringList Errors;
-    DialogHooks().ErrorDialog = [&](const QString& Text) {
-      Errors << Text;
-      return true;
-    };
+    LogErrorDialogs(Errors);
     TFrmAbout W;
     DialogHooks().ErrorDialog = nullptr;
     Configurations->ResourcesPath = SavedPath;

@@ -115,6 +115,8 @@ TEST(LoadCoastlineFile, AFileEndingInsideItsLastLineIsCutShort) {
       {"1 2 0,3 4 0\n5 6 0,7 8 0\n", 2, ""},
       {"1 2 0,3 4 0\n \t", 1, ""},
       {"1 2 0,3 4 0\n5 6 0,7 8\n", 2, ""},  // a whole line: its two-value vertex stays (0, 0)
+      {"1 2 0,3 4 0\r5 6 0,7 8", 1, Cut},   // CR alone ends a line as well
+      {"1 2 0,3 4 0\r5 6 0,7 8 0\r", 2, ""},
   };
   for (const auto& C : Cases) {
     std::ofstream(Name, std::ios::binary | std::ios::trunc) << C.Text;

@@ -22,9 +22,11 @@
 #include "app/platform.h"
 #include "core/egm2008_full_grid.h"
 #include "core/utilities.h"
+#include "tests/app/dialog_log.h"
 #include "tests/app/grid_cells.h"
 #include "tests/app/point_lists.h"
 #include "tests/app/shared_main_window.h"
+#include "tests/app/test_files.h"
 
 namespace {
 
@@ -45,10 +47,7 @@ protected:
 
   void SetUp() override {
     DialogHooks().Message = [this](const QString& T) { Messages << T; };
-    DialogHooks().ErrorDialog = [this](const QString& T) {
-      Errors << T;
-      return true;
-    };
+    LogErrorDialogs(Errors);
     W.FLines.clear();
     W.FPointsLoaded = 0;
     W.FGrid->DataOrder = doNE;
@@ -91,10 +90,7 @@ protected:
   void Import(const std::string& Text, int Item) {
     if (!frmSpecFormat) frmSpecFormat = new TfrmSpecFormat();
     const QString Path = Dir.filePath(QStringLiteral("points.txt"));
-    QFile File(Path);
-    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
-    File.write(Text.data(), static_cast<qint64>(Text.size()));
-    File.close();
+    WriteBytes(Path, Text);
     DialogHooks().OpenFileName = [Path](const TFileDialogOptions&) { return Path; };
     DialogHooks().ImportFormat = [Item](QDialog& D) {
       auto& Format = static_cast<TfrmSpecFormat&>(D);
@@ -114,8 +110,7 @@ protected:
     };
     W.mnuFileSaveas->trigger();
     ClearDialogs();
-    QFile File(Path);
-    return File.open(QIODevice::ReadOnly) ? File.readAll().toStdString() : "(not saved)";
+    return ReadBytes(Path);
   }
   // What the five boxes show: latitude, longitude, height, N, H.
   std::vector<std::string> Boxes() const {

@@ -25,6 +25,7 @@
 #include "app/main.h"
 #include "app/platform.h"
 #include "tests/app/shared_main_window.h"
+#include "tests/app/test_files.h"
 
 namespace {
 
@@ -82,11 +83,6 @@ void TypePathAndAccept(QFileDialog& Dialog, const QString& Path) {
                                                                                      : QDialogButtonBox::Open);
   ASSERT_NE(Accept, nullptr);
   QTest::mouseClick(Accept, Qt::LeftButton);
-}
-
-QByteArray Contents(const QString& Path) {
-  QFile File(Path);
-  return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray("(missing)");
 }
 
 class PointFileDialogs : public ::testing::Test {
@@ -158,17 +154,13 @@ TEST_F(PointFileDialogs, TheDefaultExtensionFollowsTheChosenFilter) {
 // The filter chosen in the list decides the separator and, for a name typed
 // without one, the extension.
 TEST_F(PointFileDialogs, SavingTakesFormatAndExtensionFromTheChosenFilter) {
-  QFile Points(Dir.filePath(QStringLiteral("points.csv")));
-  ASSERT_TRUE(Points.open(QIODevice::WriteOnly));
-  Points.write("A1,13.75,100.5\nB2,-33.5,151.25\n");
-  Points.close();
+  WriteBytes(Dir.filePath(QStringLiteral("points.csv")), "A1,13.75,100.5\nB2,-33.5,151.25\n");
   OpenThroughTheDialog(QStringLiteral("points.csv"), 1);
   ASSERT_TRUE(W.FFileValid);
 
   const struct {
     int Filter;
-    const char *Typed, *Written;
-    QByteArray Bytes;
+    const char *Typed, *Written, *Bytes;
   } Cases[] = {
       {1, "tabs", "tabs.txt", "A1\t13.75\t100.5\r\nB2\t-33.5\t151.25\r\n"},
       {0, "commas", "commas.csv", "A1,13.75,100.5\r\nB2,-33.5,151.25\r\n"},
@@ -183,7 +175,7 @@ TEST_F(PointFileDialogs, SavingTakesFormatAndExtensionFromTheChosenFilter) {
     });
     QTest::mouseClick(W.tbtSaveAs, Qt::LeftButton);
     const QString Written = Dir.filePath(QString::fromLatin1(C.Written));
-    EXPECT_EQ(Contents(Written), C.Bytes);
+    EXPECT_EQ(ReadBytes(Written), C.Bytes);
     EXPECT_EQ(Messages, QStringList{"File : " + Written + " has been saved successfully."});
   }
 }
@@ -192,10 +184,7 @@ TEST_F(PointFileDialogs, SavingTakesFormatAndExtensionFromTheChosenFilter) {
 // file name and the filter of its last accepted run. A cancelled run
 // changes none of them.
 TEST_F(PointFileDialogs, EachDialogKeepsFolderNameAndFilter) {
-  QFile Points(Dir.filePath(QStringLiteral("points.csv")));
-  ASSERT_TRUE(Points.open(QIODevice::WriteOnly));
-  Points.write("A1,13.75,100.5\n");
-  Points.close();
+  WriteBytes(Dir.filePath(QStringLiteral("points.csv")), "A1,13.75,100.5\n");
   OpenThroughTheDialog(QStringLiteral("points.csv"), 1);
   ASSERT_TRUE(W.FFileValid);
   WhenAFileDialogOpens([&](QFileDialog& Dialog) {

@@ -21,6 +21,7 @@
 #include "app/main.h"
 #include "app/platform.h"
 #include "tests/app/shared_main_window.h"
+#include "tests/app/test_files.h"
 
 namespace {
 
@@ -119,9 +120,7 @@ TEST(HugePageScope, ALargePointFileThroughThePreviewAndTheImport) {
       Text += Line;
     }
     ASSERT_GT(Text.size(), std::size_t{4} << 20);
-    QFile File(Name);
-    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
-    File.write(Text.data(), static_cast<qint64>(Text.size()));
+    WriteBytes(Name, Text);
   }
   QStringList Shown;
   DialogHooks().Message = [&](const QString& Text) { Shown << Text; };

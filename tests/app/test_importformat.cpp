@@ -18,16 +18,12 @@
 #include "app/main.h"
 #include "app/platform.h"
 #include "core/errors.h"
+#include "tests/app/dialog_log.h"
 #include "tests/app/point_lists.h"
 #include "tests/app/shared_main_window.h"
+#include "tests/app/test_files.h"
 
 namespace {
-
-void WriteFile(const QString& FileName, const std::string& Bytes) {
-  QFile File(FileName);
-  ASSERT_TRUE(File.open(QIODevice::WriteOnly));
-  File.write(Bytes.data(), static_cast<qint64>(Bytes.size()));
-}
 
 class ImportFormatDialog : public ::testing::Test {
 protected:
@@ -90,17 +86,11 @@ TEST_F(ImportFormatDialog, TypedKeysChooseOnlyAmongTheItems) {
 TEST_F(ImportFormatDialog, PreviewShowsTheWholeFileAndFailsOnAMissingOne) {
   QTemporaryDir Dir;
   const QString Name = Dir.filePath("points.txt");
-  QFile File(Name);
-  ASSERT_TRUE(File.open(QIODevice::WriteOnly));
-  File.write("A1,13.75,100.5\r\nBangk\xC3\xB6k 1 2\r\nPa\xEF 3 4\r\n");
-  File.close();
+  WriteBytes(Name, "A1,13.75,100.5\r\nBangk\xC3\xB6k 1 2\r\nPa\xEF 3 4\r\n");
   Dialog.LoadPreview(Name);
   EXPECT_EQ(Dialog.Memo1->Text(), QString::fromLatin1("A1,13.75,100.5\r\nBangk\xC3\xB6k 1 2\r\nPa\xEF 3 4\r\n"));
 
-  File.remove();
-  ASSERT_TRUE(File.open(QIODevice::WriteOnly));
-  File.write("Bangk\xC3\xB6k 1 2\n");
-  File.close();
+  WriteBytes(Name, "Bangk\xC3\xB6k 1 2\n");
   Dialog.LoadPreview(Name);
   EXPECT_EQ(Dialog.Memo1->Text(), QString::fromUtf8("Bangk\xC3\xB6k 1 2\n"));
 
@@ -151,7 +141,7 @@ TEST_F(ImportFormatDialog, PreviewEndsLinesAsTheImportDoes) {
   QTemporaryDir Dir;
   for (const TCase& C : Cases) {
     const QString Name = Dir.filePath("points.txt");
-    WriteFile(Name, C.File);
+    WriteBytes(Name, C.File);
     Dialog.LoadPreview(Name);
     EXPECT_EQ(Dialog.Memo1->Text(), C.Shown) << C.File;
     EXPECT_EQ(Dialog.Memo1->LineCount(), C.Lines) << C.File;
@@ -170,7 +160,7 @@ TEST_F(ImportFormatDialog, ALineTooLongToLayOutIsCutWithAMark) {
   const std::string File = Whole + "\n" + Longer + "\r\n12.5,100.25\r" + Last;
   QTemporaryDir Dir;
   const QString Name = Dir.filePath("long.txt");
-  WriteFile(Name, File);
+  WriteBytes(Name, File);
   Dialog.LoadPreview(Name);
   const QString Shown = Dialog.Memo1->Text();
   EXPECT_EQ(Shown, QString::fromStdString(Whole + "\n" + std::string(Max, 'b') + CutMarkText(Max + 1) +
@@ -184,7 +174,7 @@ TEST_F(ImportFormatDialog, ALineTooLongToLayOutIsCutWithAMark) {
 TEST_F(ImportFormatDialog, ThePreviewIsEditableAndEscStillCancels) {
   QTemporaryDir Dir;
   const QString Name = Dir.filePath("points.txt");
-  WriteFile(Name, "1 2\n");
+  WriteBytes(Name, "1 2\n");
   Dialog.LoadPreview(Name);
   RunWith(Dialog, [](TfrmSpecFormat& D) {
     D.Memo1->setFocus();
@@ -214,7 +204,7 @@ TEST(ReadPointFile, RefusesWhatIsNotARegularFile) {
     }
   }
   const QString Empty = Dir.filePath("empty.txt");
-  WriteFile(Empty, "");
+  WriteBytes(Empty, "");
   EXPECT_TRUE(ReadPointFile(Empty).isEmpty());
 }
 
@@ -224,10 +214,7 @@ class OpenThroughTheWindow : public ::testing::Test {
 protected:
   void SetUp() override {
     if (!frmSpecFormat) frmSpecFormat = new TfrmSpecFormat();
-    DialogHooks().ErrorDialog = [this](const QString& Text) {
-      Errors << Text;
-      return true;
-    };
+    LogErrorDialogs(Errors);
     DialogHooks().Message = [](const QString&) {};
   }
   void TearDown() override { ResetDialogHooks(); }
@@ -254,10 +241,10 @@ TEST_F(OpenThroughTheWindow, AFifoIsRefusedWithoutWaiting) {
 // takes what was shown.
 TEST_F(OpenThroughTheWindow, TheImportTakesWhatThePreviewShowed) {
   const QString Name = Dir.filePath("points.txt");
-  WriteFile(Name, "A1 13.75 100.5\r\nA2 14.25 101\r\n");
+  WriteBytes(Name, "A1 13.75 100.5\r\nA2 14.25 101\r\n");
   DialogHooks().OpenFileName = [&](const TFileDialogOptions&) { return Name; };
   DialogHooks().ImportFormat = [&](QDialog& D) {
-    WriteFile(Name, "B1 1 2\r\n");
+    WriteBytes(Name, "B1 1 2\r\n");
     auto& Format = static_cast<TfrmSpecFormat&>(D);
     Format.cmbDataOrder->setCurrentIndex(2);
     QTest::mouseClick(Format.cmdImport, Qt::LeftButton);
@@ -274,7 +261,7 @@ TEST_F(OpenThroughTheWindow, TheImportTakesWhatThePreviewShowed) {
 // the real import-format dialog with its preview, then Import.
 TEST_F(OpenThroughTheWindow, TheRealDialogsFromTheMenuToTheGrid) {
   const QString Name = Dir.filePath("survey.txt");
-  WriteFile(Name, "\xEF\xBB\xBF" "BM-7,13.75,100.5,12.3\rBM-8,13.5,100.25,10\r");
+  WriteBytes(Name, "\xEF\xBB\xBF" "BM-7,13.75,100.5,12.3\rBM-8,13.5,100.25,10\r");
   DialogHooks().OpenFileName = nullptr;
   DialogHooks().ImportFormat = nullptr;
   int FileDialogs = 0, FormatDialogs = 0;

@@ -18,9 +18,11 @@
 #include "app/platform.h"
 #include "app/splash.h"
 #include "app/version.h"
+#include "tests/app/dialog_log.h"
 #include "tests/app/grid_cells.h"
 #include "tests/app/screen_picture.h"
 #include "tests/app/shared_main_window.h"
+#include "tests/app/test_files.h"
 #include "core/appsettings.h"
 #include "core/egm2008_full_grid.h"
 #include "core/errors.h"
@@ -48,19 +50,6 @@ public:
 private:
   QTemporaryDir Dir;
   std::string FSaved;
-};
-
-// Records the dialogs that the code under test shows.
-struct TDialogLog {
-  QStringList Messages;
-  QStringList Errors;
-  TDialogLog() {
-    DialogHooks().Message = [this](const QString& Text) { Messages << Text; };
-    DialogHooks().ErrorDialog = [this](const QString& Text) {
-      Errors << Text;
-      return true;  // OK: go on
-    };
-  }
 };
 
 bool ItemEnabled(QComboBox* Box, int Item) {
@@ -289,11 +278,7 @@ TEST(MainWindow, ACoefficientFileThatFailsDisablesOnlyEGM96) {
   };
   for (const auto& C : Cases) {
     TDataFolder Data(C.Linked + QStringList{GridFile});
-    if (!C.Egm96.isEmpty()) {
-      QFile Written(Data.Path(QStringLiteral("geoids/egm96")));
-      ASSERT_TRUE(Written.open(QIODevice::WriteOnly));
-      Written.write(C.Egm96);
-    }
+    if (!C.Egm96.isEmpty()) WriteBytes(Data.Path(QStringLiteral("geoids/egm96")), C.Egm96);
     TDialogLog Log;
     TfrmMain W;
     const QString Folder = QString::fromStdString(Configurations->ResourcesPath);

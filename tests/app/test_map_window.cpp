@@ -15,8 +15,10 @@
 #include "core/egm2008_full_grid.h"
 #include "mapview/geoidimage.h"
 #include "mapview/mappaint.h"
+#include "tests/app/dialog_log.h"
 #include "tests/app/grid_cells.h"
 #include "tests/app/shared_main_window.h"
+#include "tests/app/test_files.h"
 
 namespace {
 
@@ -127,17 +129,10 @@ TEST(MapBuild, AFailingCoastlineFileLeavesTheColourMapAndLegend) {
     QTemporaryDir Dir;
     const QString CoastlineFile = Dir.path() + QStringLiteral("//resources/wm.csv");
     QDir(Dir.path()).mkpath(QStringLiteral("resources"));
-    if (C.Content) {
-      QFile File(Dir.path() + QStringLiteral("/resources/wm.csv"));
-      ASSERT_TRUE(File.open(QIODevice::WriteOnly));
-      File.write(C.Content);
-    }
+    if (C.Content) WriteBytes(Dir.path() + QStringLiteral("/resources/wm.csv"), C.Content);
     Configurations->ResourcesPath = (Dir.path() + QLatin1Char('/')).toStdString();
     QStringList Errors;
-    DialogHooks().ErrorDialog = [&Errors](const QString& Text) {
-      Errors << Text;
-      return true;
-    };
+    LogErrorDialogs(Errors);
     frmSplash = new TfrmSplash();
     W.imgScale->Picture = QImage();
     W.FCoastlines.clear();

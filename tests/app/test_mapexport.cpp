@@ -27,18 +27,15 @@
 #include "app/main.h"
 #include "core/egm2008_full_grid.h"
 #include "mapview/mapexport.h"
+#include "tests/app/dialog_log.h"
 #include "tests/app/shared_main_window.h"
 #include "tests/app/small_disk.h"
+#include "tests/app/test_files.h"
 
 // Readable texts in the failure messages.
 inline void PrintTo(const QString& Text, std::ostream* Out) { *Out << '"' << Text.toStdString() << '"'; }
 
 namespace {
-
-QByteArray ReadAll(const QString& Path) {
-  QFile File(Path);
-  return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
-}
 
 void AnswerSaveDialogWith(const QString& Path) {
   DialogHooks().SaveFileName = [Path](const TFileDialogOptions&) { return Path; };
@@ -108,13 +105,11 @@ TEST(MapExport, WritesTheWholeMapAsABaselineJpegOfQuality75) {
   const QImage Back = W.FBackBitmap->copy();
   QTemporaryDir Folder;
   const QString Path = Folder.filePath(QStringLiteral("world.jpg"));
-  QFile Old(Path);
-  ASSERT_TRUE(Old.open(QIODevice::WriteOnly) && Old.write("an older file") > 0);
-  Old.close();
+  WriteBytes(Path, "an older file");
   AnswerSaveDialogWith(Path);
   W.mnuPopSaveAs->trigger();
 
-  const QByteArray Jpeg = ReadAll(Path);
+  const QByteArray Jpeg = QByteArray::fromStdString(ReadBytes(Path));
   ASSERT_GT(Jpeg.size(), 100000) << "the older file is replaced";
   ASSERT_EQ(Jpeg.left(2), QByteArray("\xFF\xD8"));
   bool Baseline = false, Jfif = false;
@@ -214,14 +209,9 @@ TEST(MapExport, AFailedWriteLeavesTheOlderFileAndShowsTheError) {
   TfrmMain& W = SharedMainWindow();
   QTemporaryDir Folder;
   const QString Path = Folder.filePath(QStringLiteral("world.jpg"));
-  QFile Old(Path);
-  ASSERT_TRUE(Old.open(QIODevice::WriteOnly) && Old.write("an older file") > 0);
-  Old.close();
+  WriteBytes(Path, "an older file");
   QStringList Errors;
-  DialogHooks().ErrorDialog = [&](const QString& Text) {
-    Errors << Text;
-    return true;
-  };
+  LogErrorDialogs(Errors);
   AnswerSaveDialogWith(Path);
   rlimit Saved{};
   getrlimit(RLIMIT_FSIZE, &Saved);
@@ -234,7 +224,7 @@ TEST(MapExport, AFailedWriteLeavesTheOlderFileAndShowsTheError) {
   std::signal(SIGXFSZ, OldHandler);
   ASSERT_EQ(Errors.size(), 1);
   EXPECT_TRUE(Errors[0].startsWith(QStringLiteral("Unable to write file \"") + Path + "\": ")) << Errors[0].toStdString();
-  EXPECT_EQ(ReadAll(Path), QByteArray("an older file"));
+  EXPECT_EQ(ReadBytes(Path), "an older file");
   EXPECT_EQ(QDir(Folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("world.jpg")});
 
   // A folder that does not exist: the error, and nothing anywhere.
@@ -252,18 +242,13 @@ TEST(MapExport, AFullDiskShowsTheSystemsReasonAndKeepsTheOlderFile) {
   if (!Disk.Mounted) GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
   TfrmMain& W = SharedMainWindow();
   const QString Path = Disk.Path + QStringLiteral("/world.jpg");
-  QFile Old(Path);
-  ASSERT_TRUE(Old.open(QIODevice::WriteOnly) && Old.write("an older file") > 0);
-  Old.close();
+  WriteBytes(Path, "an older file");
   QStringList Errors;
-  DialogHooks().ErrorDialog = [&](const QString& Text) {
-    Errors << Text;
-    return true;
-  };
+  LogErrorDialogs(Errors);
   AnswerSaveDialogWith(Path);
   W.mnuPopSaveAs->trigger();
   EXPECT_EQ(Errors, QStringList{"Unable to write file \"" + Path + "\": No space left on device"});
-  EXPECT_EQ(ReadAll(Path), QByteArray("an older file"));
+  EXPECT_EQ(ReadBytes(Path), "an older file");
   EXPECT_EQ(QDir(Disk.Path).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("world.jpg")});
 }
 
@@ -274,9 +259,7 @@ TEST(MapExport, ThroughThePopupMenuAndTheRealSaveDialog) {
   TfrmMain& W = SharedMainWindow();
   QTemporaryDir Folder;
   const QString Path = Folder.filePath(QStringLiteral("typed.jpg"));
-  QFile Old(Path);
-  ASSERT_TRUE(Old.open(QIODevice::WriteOnly) && Old.write("an older file") > 0);
-  Old.close();
+  WriteBytes(Path, "an older file");
   DialogHooks().SaveFileName = nullptr;
   for (const QMessageBox::StandardButton Answer : {QMessageBox::No, QMessageBox::Yes}) {
     SCOPED_TRACE(Answer == QMessageBox::Yes ? "Yes" : "No");
@@ -333,7 +316,7 @@ TEST(MapExport, ThroughThePopupMenuAndTheRealSaveDialog) {
     // The question the result file's save dialog asks.
     EXPECT_EQ(Question, QStringLiteral("typed.jpg already exists.\nDo you want to replace it?"));
     if (Answer == QMessageBox::No)
-      EXPECT_EQ(ReadAll(Path), QByteArray("an older file"));
+      EXPECT_EQ(ReadBytes(Path), "an older file");
     else
       EXPECT_EQ(QImageReader(Path).size(), W.FMapBitmap->size());
   }

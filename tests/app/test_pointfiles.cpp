@@ -26,12 +26,13 @@
 #include "app/main.h"
 #include "app/platform.h"
 #include "app/pointfiles.h"
-#include "app/textlines.h"
 #include "core/errors.h"
+#include "tests/app/dialog_log.h"
 #include "tests/app/grid_cells.h"
 #include "tests/app/point_lists.h"
 #include "tests/app/shared_main_window.h"
 #include "tests/app/small_disk.h"
+#include "tests/app/test_files.h"
 #include "tests/process_memory.h"
 
 // Readable texts in the failure messages.
@@ -40,47 +41,6 @@ inline void PrintTo(const QString& Text, std::ostream* Out) { *Out << '"' << Tex
 namespace {
 
 using TPointLines = std::vector<std::string>;
-
-std::string ReadBytes(const QString& FileName) {
-  QFile File(FileName);
-  if (!File.open(QIODevice::ReadOnly)) return "<missing>";
-  return File.readAll().toStdString();
-}
-
-void WriteBytes(const QString& FileName, const std::string& Bytes) {
-  QFile File(FileName);
-  ASSERT_TRUE(File.open(QIODevice::WriteOnly));
-  File.write(Bytes.data(), static_cast<qint64>(Bytes.size()));
-}
-
-TEST(TTextLines, EndsLinesAtCrLfLfOrCrAndSkipsALeadingByteOrderMark) {
-  const struct {
-    std::string Text;
-    std::vector<std::string> Lines;
-  } Cases[] = {
-      {"", {}},
-      {"a", {"a"}},
-      {"a\r\nb\r\n", {"a", "b"}},
-      {"a\nb", {"a", "b"}},
-      {"a\rb\r", {"a", "b"}},
-      {"a\r\rb", {"a", "", "b"}},
-      {"a\n\rb", {"a", "", "b"}},        // LF then CR: two line ends
-      {"a\r\r\nb\n\nc", {"a", "", "b", "", "c"}},
-      {"\r\n", {""}},
-      {"\xEF\xBB\xBF" "1 2\r3 4", {"1 2", "3 4"}},
-      {"\xEF\xBB\xBF", {}},
-      {"x\xEF\xBB\xBF", {"x\xEF\xBB\xBF"}},  // only at the very start
-  };
-  for (const auto& C : Cases) {
-    TTextLines Reader(C.Text);
-    std::vector<std::string> Lines;
-    std::string_view Line;
-    while (Reader.Next(Line)) Lines.emplace_back(Line);
-    EXPECT_EQ(Lines, C.Lines) << testing::PrintToString(C.Text);
-    EXPECT_EQ(CountTextLines(C.Text), C.Lines.size());
-    EXPECT_EQ(Reader.Position(), C.Text.size());
-  }
-}
 
 struct TLineCase {
   int32_t DataOrder;
@@ -328,10 +288,7 @@ protected:
     if (!frmSpecFormat) frmSpecFormat = new TfrmSpecFormat();
     TDialogHooks& Hooks = DialogHooks();
     Hooks.Message = [this](const QString& T) { Messages << T; };
-    Hooks.ErrorDialog = [this](const QString& T) {
-      Errors << T;
-      return true;
-    };
+    LogErrorDialogs(Errors);
     Hooks.OpenFileName = [this](const TFileDialogOptions& O) {
       EXPECT_EQ(O.Title, "Open existing text file");
       return OpenName;

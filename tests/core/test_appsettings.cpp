@@ -123,7 +123,7 @@ TEST_F(TempFolder, IniMatchesNamesWithoutCaseAndKeepsValuesAsStored) {
         "resourcespath = \"/quoted path/\" \r\n"
         "Other=1=2\r\n"
         "\r\n"
-        "[Ä]\r\n"
+        "[Ä]\r"  // CR alone ends a line as well
         "k=v\r\n");
   const TIniFile ini(file.string());
   struct Case {

@@ -26,6 +26,19 @@ std::string ReadRealFile(const std::string& Name) {
   return std::string(std::istreambuf_iterator<char>(In), {});
 }
 
+// Text with each LF replaced by LineEnd.
+std::string WithLineEnds(const std::string& Text, const std::string& LineEnd) {
+  std::string Changed;
+  Changed.reserve(Text.size() * 2);
+  for (char C : Text) {
+    if (C == '\n')
+      Changed += LineEnd;
+    else
+      Changed += C;
+  }
+  return Changed;
+}
+
 int32_t LineCount(const std::string& Text) {
   return static_cast<int32_t>(std::count(Text.begin(), Text.end(), '\n'));
 }
@@ -208,16 +221,30 @@ TEST_F(EGM96Files, AFileThatCannotBeReadIsNamed) {
 
 // ---- Damaged copies of the real files ---------------------------------------
 
-TEST_F(EGM96Files, TheRealFilesWithBlankLinesLoadAsThemselves) {
+// Blank lines, and the lines ended by CR LF or by CR alone (each ends a
+// line of a text file), leave the real files' coefficients as they are.
+TEST_F(EGM96Files, TheRealFilesWithBlankLinesOrOtherLineEndsLoadAsThemselves) {
   const TEGM96Undulation Real(ONDAVIS_DATA_DIR);
   const std::string Corrections = ReadRealFile("corrcoef");
-  Write("corrcoef", "\n" + Corrections + "\n\n");
-  Write("egm96", "   \n" + ReadRealFile("egm96") + "\n");
-  const auto Engine = Load();
-  EXPECT_EQ(Engine->CorrectionC, Real.CorrectionC);
-  EXPECT_EQ(Engine->CorrectionS, Real.CorrectionS);
-  EXPECT_EQ(Engine->PotentialC, Real.PotentialC);
-  EXPECT_EQ(Engine->PotentialS, Real.PotentialS);
+  const std::string Potential = ReadRealFile("egm96");
+  const struct {
+    const char* Name;
+    std::string Corrections, Potential;
+  } Cases[] = {
+      {"blank lines", "\n" + Corrections + "\n\n", "   \n" + Potential + "\n"},
+      {"CR LF", WithLineEnds(Corrections, "\r\n"), WithLineEnds(Potential, "\r\n")},
+      {"CR", WithLineEnds(Corrections, "\r"), WithLineEnds(Potential, "\r")},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Write("corrcoef", C.Corrections);
+    Write("egm96", C.Potential);
+    const auto Engine = Load();
+    EXPECT_EQ(Engine->CorrectionC, Real.CorrectionC);
+    EXPECT_EQ(Engine->CorrectionS, Real.CorrectionS);
+    EXPECT_EQ(Engine->PotentialC, Real.PotentialC);
+    EXPECT_EQ(Engine->PotentialS, Real.PotentialS);
+  }
 }
 
 TEST_F(EGM96Files, TheRealFilesCutShortAreRefused) {

@@ -13,7 +13,7 @@
 
 #include "app/angleinput.h"
 #include "app/pointlist.h"
-#include "app/textlines.h"
+#include "core/textlines.h"
 #include "core/utilities.h"
 
 namespace {
