@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QTest>
 #include <QWheelEvent>
 #include <algorithm>
@@ -91,7 +92,14 @@ int MeanSaturation(const QImage& Frame, QRect Area) {
 
 TEST(AboutWindow, HelpAboutOpensItModallyWithTheTitleAndEscapeClosesIt) {
   TfrmMain& Main = SharedMainWindow();
-  TFrmAbout& W = SharedAbout();
+  // A window as start-up makes it, where the menu command finds it; the
+  // shared one comes back however the test ends.
+  TFrmAbout* const Shared = &SharedAbout();
+  TFrmAbout& W = *(FrmAbout = new TFrmAbout());
+  const auto PutBackShared = qScopeGuard([Shared] {
+    delete FrmAbout;
+    FrmAbout = Shared;
+  });
   EXPECT_TRUE(W.windowTitle().isEmpty());  // until the one-second timer fires
   QString TitleSeen;
   bool ShownModal = false;

@@ -4,11 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <memory>
 
 #include "app/platform.h"
 #include "core/appsettings.h"
+#include "tests/app/test_scope.h"
 
 namespace {
+
+std::unique_ptr<QObject>& CurrentTestScope() {
+  static std::unique_ptr<QObject> Scope;
+  return Scope;
+}
 
 void FailOnDialogs() {
   TDialogHooks& Hooks = DialogHooks();
@@ -32,9 +39,15 @@ void FailOnDialogs() {
 
 class DialogGuard : public ::testing::EmptyTestEventListener {
   void OnTestStart(const ::testing::TestInfo&) override { FailOnDialogs(); }
+  void OnTestEnd(const ::testing::TestInfo&) override { CurrentTestScope().reset(); }
 };
 
 }  // namespace
+
+QObject& TestScope() {
+  if (!CurrentTestScope()) CurrentTestScope() = std::make_unique<QObject>();
+  return *CurrentTestScope();
+}
 
 int main(int argc, char* argv[]) {
   ::testing::InitGoogleTest(&argc, argv);

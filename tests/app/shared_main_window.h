@@ -16,6 +16,26 @@ inline TfrmMain& SharedMainWindow() {
   return *Window;
 }
 
+// The shared window's file dialogs remember their folder, name and filter
+// from one showing to the next; a test that shows them puts back what they
+// held, so that the next test meets them as start-up left them.
+class TDialogChoicesKept {
+public:
+  explicit TDialogChoicesKept(TfrmMain& Window)
+      : W(Window), Open(Window.dlgOpenFile), Save(Window.SaveDialog1), Export(Window.SaveDialog2) {}
+  ~TDialogChoicesKept() {
+    W.dlgOpenFile = Open;
+    W.SaveDialog1 = Save;
+    W.SaveDialog2 = Export;
+  }
+  TDialogChoicesKept(const TDialogChoicesKept&) = delete;
+  TDialogChoicesKept& operator=(const TDialogChoicesKept&) = delete;
+
+private:
+  TfrmMain& W;
+  const TFileDialogOptions Open, Save, Export;
+};
+
 // Whether the marker's purple cross is drawn on the map at (Lon, Lat), a
 // longitude within 0..360: its centre and its eastern arm, 100 pixels out
 // (the arm is 258 pixels long in the whole-world view).

@@ -26,16 +26,17 @@
 #include "app/platform.h"
 #include "tests/app/shared_main_window.h"
 #include "tests/app/test_files.h"
+#include "tests/app/test_scope.h"
 
 namespace {
 
 // Plays the user on the next file dialog that opens modally.
 void WhenAFileDialogOpens(std::function<void(QFileDialog&)> Play) {
-  auto* Poll = new QTimer;
+  auto* Poll = new QTimer(&TestScope());
   QObject::connect(Poll, &QTimer::timeout, [Poll, Play] {
     auto* Dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
     if (!Dialog || !Dialog->isVisible()) return;
-      Poll->stop();
+    Poll->stop();
     Poll->deleteLater();
     // The dialog has the keyboard, as on a screen: the name edit's typing
     // then selects only the file it names.
@@ -88,6 +89,7 @@ void TypePathAndAccept(QFileDialog& Dialog, const QString& Path) {
 class PointFileDialogs : public ::testing::Test {
 protected:
   TfrmMain& W = SharedMainWindow();
+  const TDialogChoicesKept KeptChoices{W};
   QTemporaryDir Dir;
   QStringList Messages;
 
@@ -102,12 +104,8 @@ protected:
       Format.cmbDataOrder->setCurrentIndex(2);  // "P  N  E"
       QTest::mouseClick(Format.cmdImport, Qt::LeftButton);
     };
-    SavedOpen = W.dlgOpenFile;
-    SavedSave = W.SaveDialog1;
   }
   void TearDown() override {
-    W.dlgOpenFile = SavedOpen;
-    W.SaveDialog1 = SavedSave;
     ResetDialogHooks();
     // The keyboard goes back to the main window, where the dialogs took it.
     W.activateWindow();
@@ -123,8 +121,6 @@ protected:
     });
     W.mnuFileOpen->trigger();
   }
-
-  TFileDialogOptions SavedOpen, SavedSave;
 };
 
 // A name typed without an extension gets that of the filter chosen in the

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QScopeGuard>
 #include <QTest>
 
 #include "app/main.h"
@@ -18,9 +19,17 @@ TEST(PointsGridLook, AClickedCellKeepsItsBackgroundAndTheBorderIsSkyBlue) {
   TfrmMain& W = SharedMainWindow();
   TVardelGrid* Grid = W.FGrid;
   const TPointList Points = PointListOf(doNE, {"13.75,100.5", "-33.5,151.25", "45,-100"});
+  // The grid shows the list itself, and the window outlives this test: it
+  // goes back to the window's own list however the test ends.
+  const int32_t WindowOrder = Grid->DataOrder;
+  const auto ShowWindowsList = qScopeGuard([&] {
+    Grid->DataOrder = WindowOrder;
+    Grid->FillFromList(W.FLines);
+  });
   Grid->DataOrder = doNE;
   Grid->FillFromList(Points);
   W.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&W));
 
   // Column 1 of the second point: its text stands at the right, so the
   // cell's left half shows only its background.
@@ -45,9 +54,6 @@ TEST(PointsGridLook, AClickedCellKeepsItsBackgroundAndTheBorderIsSkyBlue) {
   const QImage Whole = Grid->grab().toImage();
   EXPECT_EQ(Whole.pixelColor(0, Whole.height() / 2), SkyBlue);
   EXPECT_EQ(Whole.pixelColor(Whole.width() / 2, Whole.height() - 1), SkyBlue);
-
-  const TPointList None;
-  Grid->FillFromList(None);
 }
 
 }  // namespace

@@ -31,9 +31,12 @@ uint32_t NodeColour(const TfrmMain& W, int32_t Row, int32_t Column) {
 }
 
 // The world view as start-up leaves it, with the marker state of a test.
+// The map is rebuilt as a zoom rebuilds it: the graticule of a view that an
+// earlier test left would otherwise stay in it.
 TfrmMain& WorldView(bool HasResult) {
   TfrmMain& W = SharedMainWindow();
   W.InitView();
+  W.RebuildMap();
   W.FHasResult = HasResult;
   return W;
 }

@@ -265,13 +265,16 @@ TEST(MapExport, ThroughThePopupMenuAndTheRealSaveDialog) {
     SCOPED_TRACE(Answer == QMessageBox::Yes ? "Yes" : "No");
     bool Answered = false;
     QString Title, Question;
+    // Its timers end with the round: a question that never showed is not
+    // looked for in the next one.
+    const QObject Round;
     // Answers the question about the existing file once it shows.
     const std::function<void(int)> AnswerQuestion = [&](int Tries) {
       if (auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
         Question = Box->text();
         Box->button(Answer)->click();
       } else if (Tries > 0) {
-        QTimer::singleShot(20, [&, Tries] { AnswerQuestion(Tries - 1); });
+        QTimer::singleShot(20, &Round, [&, Tries] { AnswerQuestion(Tries - 1); });
       }
     };
     // Answers the dialog once it is open, as a user would: with the keyboard
@@ -299,7 +302,7 @@ TEST(MapExport, ThroughThePopupMenuAndTheRealSaveDialog) {
       Type(QStringLiteral("typed.jpg"));
       auto* Buttons = Dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
       ASSERT_NE(Buttons, nullptr);
-      QTimer::singleShot(20, [&] { AnswerQuestion(100); });
+      QTimer::singleShot(20, &Round, [&] { AnswerQuestion(100); });
       QTest::mouseClick(Buttons->button(QDialogButtonBox::Save), Qt::LeftButton);
       if (Dialog->isVisible()) QTest::keyClick(Dialog, Qt::Key_Escape);
       Answered = true;

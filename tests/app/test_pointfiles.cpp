@@ -33,6 +33,7 @@
 #include "tests/app/shared_main_window.h"
 #include "tests/app/small_disk.h"
 #include "tests/app/test_files.h"
+#include "tests/app/test_scope.h"
 #include "tests/process_memory.h"
 
 // Readable texts in the failure messages.
@@ -272,6 +273,7 @@ enum class TLeave { Import, Cancel, Escape, CloseBox };
 class PointFileCommands : public ::testing::Test {
 protected:
   TfrmMain& W = SharedMainWindow();
+  const TDialogChoicesKept KeptChoices{W};
   QTemporaryDir Dir;
   QString OpenName;
   int FormatItem = 0;
@@ -338,13 +340,14 @@ protected:
 
 // Saving over a file: the dialog asks first (within the Enter key's
 // handling), and the user says yes; Tries more looks for the question while
-// another modal window is up.
-void ConfirmOverwrite(int Tries) {
+// another modal window is up. The question is the dialog's: the looking ends
+// with it.
+void ConfirmOverwrite(QFileDialog* Dialog, int Tries) {
   QWidget* Modal = QApplication::activeModalWidget();
   if (auto* Question = qobject_cast<QMessageBox*>(Modal)) {
     Question->button(QMessageBox::Yes)->click();
   } else if (Modal && Tries > 0) {
-    QTimer::singleShot(20, [Tries] { ConfirmOverwrite(Tries - 1); });
+    QTimer::singleShot(20, Dialog, [Dialog, Tries] { ConfirmOverwrite(Dialog, Tries - 1); });
   }
 }
 
@@ -353,7 +356,7 @@ void ConfirmOverwrite(int Tries) {
 void AnswerFileDialog(const QString& Path) {
   auto* Dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
   if (!Dialog) {
-    QTimer::singleShot(20, [Path] { AnswerFileDialog(Path); });
+    QTimer::singleShot(20, &TestScope(), [Path] { AnswerFileDialog(Path); });
     return;
   }
   if (Path.isEmpty()) {
@@ -368,14 +371,14 @@ void AnswerFileDialog(const QString& Path) {
   QApplication::setActiveWindow(Dialog);
   Name->setFocus();
   QTest::keyClicks(Name, Path);
-  QTimer::singleShot(20, [] { ConfirmOverwrite(100); });
+  QTimer::singleShot(20, Dialog, [Dialog] { ConfirmOverwrite(Dialog, 100); });
   QTest::keyClick(Name, Qt::Key_Return);
 }
 
 // Answers the next file dialog the way a user does: types Path into its
 // file-name box and presses Enter (an empty Path presses Esc).
 void TypeIntoNextFileDialog(const QString& Path) {
-  QTimer::singleShot(0, [Path] { AnswerFileDialog(Path); });
+  QTimer::singleShot(0, &TestScope(), [Path] { AnswerFileDialog(Path); });
 }
 
 struct TRoundTrip {
