@@ -5,7 +5,6 @@
 // For comparison, the ramp evaluated once per grid value on one core.
 #include <benchmark/benchmark.h>
 
-
 #include "bench/gui_window.h"
 #include "app/main.h"
 #include "app/platform.h"

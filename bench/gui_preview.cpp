@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <chrono>
-#include <cstdio>
 #include <string>
 
 #include "bench/gui_window.h"
@@ -26,26 +25,26 @@ namespace {
 
 // ---- Files ------------------------------------------------------------------
 
-// A file of Size bytes, each Fill, written a megabyte at a time.
-QString WriteFilled(const QTemporaryDir& Dir, const QString& Name, qint64 Size, char Fill) {
+// A file of Size bytes: Block again and again, the last one cut.
+QString WriteRepeated(const QTemporaryDir& Dir, const QString& Name, qint64 Size, const std::string& Block) {
   QFile File(Dir.filePath(Name));
   if (!File.open(QIODevice::WriteOnly)) return {};
-  const std::string Block(1 << 20, Fill);
   for (qint64 Left = Size; Left > 0; Left -= static_cast<qint64>(Block.size()))
     File.write(Block.data(), std::min<qint64>(Left, static_cast<qint64>(Block.size())));
   return File.fileName();
 }
 
+// A file of Size bytes, each Fill, written a megabyte at a time.
+QString WriteFilled(const QTemporaryDir& Dir, const QString& Name, qint64 Size, char Fill) {
+  return WriteRepeated(Dir, Name, Size, std::string(1 << 20, Fill));
+}
+
 // One line of Size bytes made of short number fields ("12.5,12.5,..."):
 // the import refuses it by its field count.
 QString WriteLineOfFields(const QTemporaryDir& Dir, qint64 Size) {
-  QFile File(Dir.filePath("fields.txt"));
-  if (!File.open(QIODevice::WriteOnly)) return {};
   std::string Block;
   while (Block.size() < (1 << 20)) Block += "12.5,";
-  for (qint64 Left = Size; Left > 0; Left -= static_cast<qint64>(Block.size()))
-    File.write(Block.data(), std::min<qint64>(Left, static_cast<qint64>(Block.size())));
-  return File.fileName();
+  return WriteRepeated(Dir, "fields.txt", Size, Block);
 }
 
 // ---- The dialog on its own --------------------------------------------------

@@ -4,8 +4,8 @@
 // the first line. Every text file the program reads goes by this rule: the
 // point files (the import and the import-format dialog's preview, so that
 // what the preview shows as a line is what the import reads as one; both
-// read its characters by IsValidUtf8), the EGM96 coefficient files and the
-// coastline file.
+// read its characters by IsValidUtf8), the EGM96 coefficient files, the
+// coastline file and the settings file.
 #include <algorithm>
 #include <cstddef>
 #include <cstring>

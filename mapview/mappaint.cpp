@@ -14,9 +14,10 @@
 
 namespace {
 
-// Numerator / Scale truncated toward zero, kept far below the 64-bit range: a zoom window
-// dragged far outside the paint box gives a scale close to 0, and a pen or
-// an arm a million pixels wide covers the map as well as a longer one.
+// Numerator / Scale truncated toward zero, kept far below the 64-bit range:
+// a zoom window dragged far outside the paint box gives a scale close to 0,
+// and a pen or an arm a million pixels wide covers the map as well as a
+// longer one.
 int64_t TruncatedQuotient(double Numerator, double Scale) {
   const double Quotient = Numerator / Scale;
   if (!(Quotient < 1e6)) return 1000000;

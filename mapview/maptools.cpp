@@ -114,11 +114,11 @@ void TfrmMain::imgGeoidMouseDown(QObject*, Qt::MouseButton Button, Qt::KeyboardM
     // The popup takes the mouse, and with it the release that would end a
     // zoom band or a pan drag: the drag ends here and its band or line leaves
     // the map, or it would follow the pointer with no button held.
-    if (FZoomDragging || (FPanning && FRubberLine)) {
-      if (FZoomDragging)
-        EndZoomBand(*this);
-      else
-        EndPanDrag(*this);
+    if (FZoomDragging) {
+      EndZoomBand(*this);
+      imggeoid->ClearOverlay();
+    } else if (FPanning && FRubberLine) {
+      EndPanDrag(*this);
       imggeoid->ClearOverlay();
     }
     PopupMenu1->popup(imggeoid->mapToGlobal(QPoint(X, Y)));

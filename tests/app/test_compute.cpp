@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QFile>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -695,16 +694,16 @@ TEST_F(ComputeTest, NextAndPreviousStepWithinTheList) {
   };
   W.txtLat->setText("untouched");
   ClearDialogs();
-  QTest::mouseClick(W.cmdPrev, Qt::LeftButton);  // at the first point
+  Previous();  // at the first point
   EXPECT_EQ(W.FCurrentIndex, 0);
   EXPECT_EQ(Text(W.txtLat), "untouched");
   for (int32_t i = 1; i <= 4; ++i) {
-    QTest::mouseClick(W.cmdNext, Qt::LeftButton);
+    Next();
     Expect(i);
   }
-  QTest::mouseClick(W.cmdNext, Qt::LeftButton);  // at the last point
+  Next();  // at the last point
   Expect(4);
-  QTest::mouseClick(W.cmdPrev, Qt::LeftButton);
+  Previous();
   Expect(3);
   EXPECT_TRUE(Errors.isEmpty() && Messages.isEmpty());
 }
@@ -715,10 +714,11 @@ TEST_F(ComputeTest, ComputeKeepsThePointThatNextAndPreviousStepFrom) {
   Import("1 10 100\n2 20 200\n3 30 300\n4 40 400\n5 50 500\n", 1);  // "N  E  Z"
   const auto ExpectPoint = [&](int32_t Index) {
     const double Lat = Index + 1, Lon = 10.0 * (Index + 1), Height = 100.0 * (Index + 1);
-    const double N = W.ComputeEGM2008At(Lat, Lon);
-    EXPECT_EQ(Boxes(), (std::vector<std::string>{std::to_string(Index + 1), std::to_string(10 * (Index + 1)),
-                                                  std::to_string(100 * (Index + 1)), TrimBlanks(FormatFixed(N, 4, 8)),
-                                                  TrimBlanks(FormatFixed(Height - N, 3, 8))}));
+    const double Undulation = N(1, Lat, Lon);
+    EXPECT_EQ(Boxes(),
+              (std::vector<std::string>{std::to_string(Index + 1), std::to_string(10 * (Index + 1)),
+                                        std::to_string(100 * (Index + 1)), TrimBlanks(FormatFixed(Undulation, 4, 8)),
+                                        TrimBlanks(FormatFixed(Height - Undulation, 3, 8))}));
     EXPECT_EQ(W.FCurrentIndex, Index);
     EXPECT_EQ(W.FGrid->currentIndex().row(), Index);  // grid row Index + 2
   };

@@ -4,87 +4,23 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QComboBox>
-#include <QCompleter>
-#include <QAbstractItemView>
-#include <QFileInfo>
-#include <QDialogButtonBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
-#include <QLineEdit>
-#include <QDirIterator>
 #include <QProcess>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
-#include <functional>
+#include <string>
 
 #include "app/importformat.h"
 #include "app/main.h"
 #include "app/platform.h"
+#include "tests/app/file_dialog_user.h"
 #include "tests/app/shared_main_window.h"
 #include "tests/app/test_files.h"
-#include "tests/app/test_scope.h"
 
 namespace {
-
-// Plays the user on the next file dialog that opens modally.
-void WhenAFileDialogOpens(std::function<void(QFileDialog&)> Play) {
-  auto* Poll = new QTimer(&TestScope());
-  QObject::connect(Poll, &QTimer::timeout, [Poll, Play] {
-    auto* Dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (!Dialog || !Dialog->isVisible()) return;
-    Poll->stop();
-    Poll->deleteLater();
-    // The dialog has the keyboard, as on a screen: the name edit's typing
-    // then selects only the file it names.
-    Dialog->activateWindow();
-    QApplication::setActiveWindow(Dialog);
-    Play(*Dialog);
-  });
-  Poll->start(10);
-}
-
-QComboBox* FilterList(QFileDialog& Dialog) { return Dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")); }
-QLineEdit* NameEdit(QFileDialog& Dialog) { return Dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
-
-// Chooses filter Index (from 0) with the arrow keys, as in the list.
-void ChooseFilter(QFileDialog& Dialog, int Index) {
-  QComboBox* Filters = FilterList(Dialog);
-  ASSERT_NE(Filters, nullptr);
-  Filters->setFocus();
-  while (Filters->currentIndex() < Index) QTest::keyClick(Filters, Qt::Key_Down);
-  while (Filters->currentIndex() > Index) QTest::keyClick(Filters, Qt::Key_Up);
-}
-
-// Types Text into the dialog's name edit as a user would, closing the
-// completion list that typing opens.
-void TypeIntoNameEdit(QFileDialog& Dialog, const QString& Text) {
-  QLineEdit* Edit = NameEdit(Dialog);
-  ASSERT_NE(Edit, nullptr);
-  Edit->setFocus();
-  Edit->selectAll();
-  QTest::keyClicks(Edit, Text);
-  if (Edit->completer() && Edit->completer()->popup()->isVisible())
-    QTest::keyClick(Edit->completer()->popup(), Qt::Key_Escape);
-}
-
-// Goes to the folder of Path by typing it and pressing Return, then types
-// the file's name and clicks Open or Save.
-void TypePathAndAccept(QFileDialog& Dialog, const QString& Path) {
-  const QFileInfo File(Path);
-  TypeIntoNameEdit(Dialog, File.absolutePath());
-  QTest::keyClick(NameEdit(Dialog), Qt::Key_Return);
-  TypeIntoNameEdit(Dialog, File.fileName());
-  auto* Buttons = Dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
-  ASSERT_NE(Buttons, nullptr);
-  QPushButton* Accept = Buttons->button(Dialog.acceptMode() == QFileDialog::AcceptSave ? QDialogButtonBox::Save
-                                                                                     : QDialogButtonBox::Open);
-  ASSERT_NE(Accept, nullptr);
-  QTest::mouseClick(Accept, Qt::LeftButton);
-}
 
 class PointFileDialogs : public ::testing::Test {
 protected:
@@ -246,7 +182,9 @@ TEST(FileDialogs, LeaveNoFileInTheUsersHome) {
   QTemporaryDir Home;
   QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
   Environment.insert(QStringLiteral("HOME"), Home.path());
-  for (const char* Name : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"})
+  // Nor the shard of a sharded run: in the child it would leave out tests.
+  for (const char* Name : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME",
+                           "GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_STATUS_FILE"})
     Environment.remove(QString::fromLatin1(Name));
   Environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   QProcess Run;
@@ -257,7 +195,10 @@ TEST(FileDialogs, LeaveNoFileInTheUsersHome) {
                             "PointFileDialogs.EachDialogKeepsFolderNameAndFilter:"
                             "MapExport.ThroughThePopupMenuAndTheRealSaveDialog")});
   ASSERT_TRUE(Run.waitForFinished(240000));
-  EXPECT_EQ(Run.exitCode(), 0) << Run.readAll().toStdString();
+  const std::string Output = Run.readAll().toStdString();
+  EXPECT_EQ(Run.exitCode(), 0) << Output;
+  // All three ran: a renamed test would leave its dialogs unshown.
+  EXPECT_NE(Output.find("[  PASSED  ] 3 tests."), std::string::npos) << Output;
   QStringList Left;
   QDirIterator Entries(Home.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                        QDirIterator::Subdirectories);

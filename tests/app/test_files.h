@@ -6,7 +6,11 @@
 #include <QByteArrayView>
 #include <QFile>
 #include <QString>
+#include <ostream>
 #include <string>
+
+// Readable texts in the failure messages.
+inline void PrintTo(const QString& Text, std::ostream* Out) { *Out << '"' << Text.toStdString() << '"'; }
 
 // The whole content of FileName; "<missing>" when it cannot be read.
 inline std::string ReadBytes(const QString& FileName) {

@@ -5,7 +5,6 @@
 // and the import.
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <cstdint>
 #include <cstdio>

@@ -23,6 +23,7 @@
 #include "tests/app/screen_picture.h"
 #include "tests/app/shared_main_window.h"
 #include "tests/app/test_files.h"
+#include "tests/core/egm2008_files.h"
 #include "core/appsettings.h"
 #include "core/egm2008_full_grid.h"
 #include "core/errors.h"
@@ -217,9 +218,8 @@ TEST(MainWindow, MissingGridFileLetsTheProgramGoOnWithEGM96) {
 TEST(MainWindow, AGridFileWithADamagedValueLetsTheProgramGoOnWithEGM96) {
   TDataFolder Data({QStringLiteral("geoids/egm96"), QStringLiteral("geoids/corrcoef")});
   ASSERT_TRUE(QFile::copy(DataDir + GridFile, Data.Path(GridFile)));
-  // The node at 40 N, 100 W (260 E): rows from the north, 24 a degree, and
-  // 9 rows and columns of margin.
-  const qint64 Byte = 28 + 4 * ((4338 - (9 + qint64{130} * 24)) * 8659 + 9 + 260 * 24);
+  // The node at 40 N, 100 W (260 E).
+  const qint64 Byte = RealGridByteOfNode(40, 260);
   {
     QFile Copy(Data.Path(GridFile));
     ASSERT_TRUE(Copy.open(QIODevice::ReadWrite));

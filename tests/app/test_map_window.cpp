@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include "app/main.h"
@@ -130,9 +129,10 @@ TEST(MapBuild, AFailingCoastlineFileLeavesTheColourMapAndLegend) {
                 QStringLiteral("File \"%1\" ends inside line 2: the line is cut short.")}};
   for (const auto& C : Cases) {
     QTemporaryDir Dir;
+    // As the program names it: the data folder ends in a slash of its own.
     const QString CoastlineFile = Dir.path() + QStringLiteral("//resources/wm.csv");
     QDir(Dir.path()).mkpath(QStringLiteral("resources"));
-    if (C.Content) WriteBytes(Dir.path() + QStringLiteral("/resources/wm.csv"), C.Content);
+    if (C.Content) WriteBytes(CoastlineFile, C.Content);
     Configurations->ResourcesPath = (Dir.path() + QLatin1Char('/')).toStdString();
     QStringList Errors;
     LogErrorDialogs(Errors);

@@ -7,33 +7,25 @@
 // in, which asks before it replaces a file.
 #include <gtest/gtest.h>
 
-#include <QAbstractItemView>
-#include <QApplication>
-#include <QCompleter>
-#include <QDialogButtonBox>
-#include <QPushButton>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QImageReader>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <csignal>
-#include <functional>
 #include <sys/resource.h>
 
 #include "app/main.h"
 #include "core/egm2008_full_grid.h"
 #include "mapview/mapexport.h"
 #include "tests/app/dialog_log.h"
+#include "tests/app/file_dialog_user.h"
 #include "tests/app/shared_main_window.h"
 #include "tests/app/small_disk.h"
 #include "tests/app/test_files.h"
-
-// Readable texts in the failure messages.
-inline void PrintTo(const QString& Text, std::ostream* Out) { *Out << '"' << Text.toStdString() << '"'; }
 
 namespace {
 
@@ -268,46 +260,17 @@ TEST(MapExport, ThroughThePopupMenuAndTheRealSaveDialog) {
     // Its timers end with the round: a question that never showed is not
     // looked for in the next one.
     const QObject Round;
-    // Answers the question about the existing file once it shows.
-    const std::function<void(int)> AnswerQuestion = [&](int Tries) {
-      if (auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        Question = Box->text();
-        Box->button(Answer)->click();
-      } else if (Tries > 0) {
-        QTimer::singleShot(20, &Round, [&, Tries] { AnswerQuestion(Tries - 1); });
-      }
-    };
-    // Answers the dialog once it is open, as a user would: with the keyboard
-    // on the dialog, the folder typed and Return, then the file's name typed
-    // (the completion list that typing opens closed) and Save clicked. After
-    // No the dialog is still open, and the user cancels it.
-    QTimer Poll;
-    QObject::connect(&Poll, &QTimer::timeout, [&] {
-      auto* Dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      auto* Name = Dialog ? Dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
-      if (!Name || !Dialog->isVisible()) return;
-      Poll.stop();
-      Title = Dialog->windowTitle();
-      Dialog->activateWindow();
-      QApplication::setActiveWindow(Dialog);
-      const auto Type = [&](const QString& Text) {
-        Name->setFocus();
-        Name->selectAll();
-        QTest::keyClicks(Name, Text);
-        if (Name->completer() && Name->completer()->popup()->isVisible())
-          QTest::keyClick(Name->completer()->popup(), Qt::Key_Escape);
-      };
-      Type(Folder.path());
-      QTest::keyClick(Name, Qt::Key_Return);
-      Type(QStringLiteral("typed.jpg"));
-      auto* Buttons = Dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
-      ASSERT_NE(Buttons, nullptr);
-      QTimer::singleShot(20, &Round, [&] { AnswerQuestion(100); });
-      QTest::mouseClick(Buttons->button(QDialogButtonBox::Save), Qt::LeftButton);
-      if (Dialog->isVisible()) QTest::keyClick(Dialog, Qt::Key_Escape);
+    // Answers the dialog once it is open, as a user would: the folder typed
+    // and Return, then the file's name typed and Save clicked, and the
+    // question about the existing file. After No the dialog is still open,
+    // and the user cancels it.
+    WhenAFileDialogOpens([&](QFileDialog& Dialog) {
+      Title = Dialog.windowTitle();
+      QTimer::singleShot(20, &Round, [&] { AnswerQuestion(Round, Answer, &Question, 100); });
+      TypePathAndAccept(Dialog, Path);
+      if (Dialog.isVisible()) QTest::keyClick(&Dialog, Qt::Key_Escape);
       Answered = true;
     });
-    Poll.start(20);
     QTest::mousePress(W.imggeoid, Qt::RightButton, {}, {200, 100});
     ASSERT_TRUE(W.PopupMenu1->isVisible());
     // The button comes up again, as the user's does: no later test starts

@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFileDialog>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
 #include <QFile>
@@ -13,9 +12,6 @@
 #include <QTest>
 #include <algorithm>
 #include <csignal>
-#include <functional>
-#include <memory>
-#include <QApplication>
 #include <string>
 #include <sys/fsuid.h>
 #include <sys/resource.h>
@@ -28,16 +24,13 @@
 #include "app/pointfiles.h"
 #include "core/errors.h"
 #include "tests/app/dialog_log.h"
+#include "tests/app/file_dialog_user.h"
 #include "tests/app/grid_cells.h"
 #include "tests/app/point_lists.h"
 #include "tests/app/shared_main_window.h"
 #include "tests/app/small_disk.h"
 #include "tests/app/test_files.h"
-#include "tests/app/test_scope.h"
 #include "tests/process_memory.h"
-
-// Readable texts in the failure messages.
-inline void PrintTo(const QString& Text, std::ostream* Out) { *Out << '"' << Text.toStdString() << '"'; }
 
 namespace {
 
@@ -338,47 +331,20 @@ protected:
   QString Cell(int Col, int Row) const { return GridCell(*W.FGrid, Col, Row); }
 };
 
-// Saving over a file: the dialog asks first (within the Enter key's
-// handling), and the user says yes; Tries more looks for the question while
-// another modal window is up. The question is the dialog's: the looking ends
-// with it.
-void ConfirmOverwrite(QFileDialog* Dialog, int Tries) {
-  QWidget* Modal = QApplication::activeModalWidget();
-  if (auto* Question = qobject_cast<QMessageBox*>(Modal)) {
-    Question->button(QMessageBox::Yes)->click();
-  } else if (Modal && Tries > 0) {
-    QTimer::singleShot(20, Dialog, [Dialog, Tries] { ConfirmOverwrite(Dialog, Tries - 1); });
-  }
-}
-
-// Types Path into the file dialog once it is up and presses Enter (an empty
-// Path presses Esc).
-void AnswerFileDialog(const QString& Path) {
-  auto* Dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-  if (!Dialog) {
-    QTimer::singleShot(20, &TestScope(), [Path] { AnswerFileDialog(Path); });
-    return;
-  }
-  if (Path.isEmpty()) {
-    QTest::keyClick(Dialog, Qt::Key_Escape);
-    return;
-  }
-  auto* Name = Dialog->findChild<QLineEdit*>("fileNameEdit");
-  ASSERT_NE(Name, nullptr);
-  Name->clear();
-  // The box must have the focus, as under the user's hands: without it the
-  // dialog writes the name of the file it highlights into the box.
-  QApplication::setActiveWindow(Dialog);
-  Name->setFocus();
-  QTest::keyClicks(Name, Path);
-  QTimer::singleShot(20, Dialog, [Dialog] { ConfirmOverwrite(Dialog, 100); });
-  QTest::keyClick(Name, Qt::Key_Return);
-}
-
 // Answers the next file dialog the way a user does: types Path into its
-// file-name box and presses Enter (an empty Path presses Esc).
+// file-name box and presses Enter (an empty Path presses Esc). Over an
+// existing file the dialog asks first, within the Enter key's handling, and
+// the user says yes.
 void TypeIntoNextFileDialog(const QString& Path) {
-  QTimer::singleShot(0, &TestScope(), [Path] { AnswerFileDialog(Path); });
+  WhenAFileDialogOpens([Path](QFileDialog& Dialog) {
+    if (Path.isEmpty()) {
+      QTest::keyClick(&Dialog, Qt::Key_Escape);
+      return;
+    }
+    TypeIntoNameEdit(Dialog, Path);
+    QTimer::singleShot(20, &Dialog, [&Dialog] { AnswerQuestion(Dialog, QMessageBox::Yes, nullptr, 100); });
+    QTest::keyClick(NameEdit(Dialog), Qt::Key_Return);
+  });
 }
 
 struct TRoundTrip {
@@ -498,7 +464,6 @@ TEST_F(PointFileCommands, AnEightBitIdShowsInTheGridAsInThePreview) {
     for (int k = 0; k < C.Ids.size(); ++k) {
       EXPECT_EQ(Cell(0, k + 2), C.Ids[k]);
       EXPECT_EQ(Cell(0, k + 2), Shown[k].section(' ', 0, 0));
-      EXPECT_EQ(W.FGrid->model()->index(k, 0).data().toString(), C.Ids[k]);
     }
     Save(Dir.filePath("out.csv"), 1);
     std::string Expected = C.Text;
@@ -724,6 +689,9 @@ TEST_F(PointFileCommands, AFullDiskShowsTheErrorAndKeepsTheOldFile) {
   EXPECT_EQ(Messages, QStringList{"File : " + Old + " has been saved successfully."});
 }
 
+// The ordinary user whose rights the tests below take: nobody.
+constexpr uid_t Nobody = 65534;
+
 // Runs Action with the file-system rights of an ordinary user (the tests
 // run as root, which every folder lets in).
 template <class TAction>
@@ -740,7 +708,6 @@ void AsOrdinaryUser(uid_t User, TAction Action) {
 // write, or a new file in that folder, still fails.
 TEST_F(PointFileCommands, AWritableFileInALockedFolderIsWrittenInPlace) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
-  constexpr uid_t Nobody = 65534;
   ASSERT_EQ(::chmod(QFile::encodeName(Dir.path()).constData(), 0755), 0);
   const QString Folder = Dir.filePath("locked");
   ASSERT_TRUE(QDir().mkpath(Folder));
@@ -769,7 +736,6 @@ TEST_F(PointFileCommands, AWritableFileInALockedFolderIsWrittenInPlace) {
 // user's own where the new file could be made.
 TEST_F(PointFileCommands, AFileTheUserMayNotWriteIsNotReplaced) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
-  constexpr uid_t Nobody = 65534;
   ASSERT_EQ(::chmod(QFile::encodeName(Dir.path()).constData(), 0755), 0);
   const QString Folder = Dir.filePath("own");
   ASSERT_TRUE(QDir().mkpath(Folder));
@@ -791,7 +757,6 @@ TEST_F(PointFileCommands, AFileWrittenInPlaceSurvivesAFullDisk) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
   TSmallDisk Disk;
   if (!Disk.Mounted) GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
-  constexpr uid_t Nobody = 65534;
   const QString Folder = Disk.Path + "/locked";
   ASSERT_TRUE(QDir().mkpath(Folder));
   ASSERT_EQ(::chmod(QFile::encodeName(Folder).constData(), 0755), 0);

@@ -18,6 +18,7 @@
 #include "core/appsettings.h"
 #include "core/egm2008_full_grid.h"
 #include "core/errors.h"
+#include "tests/core/egm2008_files.h"
 #include "tests/core/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -178,9 +179,7 @@ TEST_F(Egm2008Fixture, ImplausibleOrShortFilesAreRefused) {
       ADD_FAILURE() << "open error";
     } catch (const Exception& E) {
       EXPECT_STREQ(E.ClassName(), "Exception");
-      EXPECT_TRUE(E.Message().starts_with("Error: Egm2008GeoidGrid constructor failed: ")) << E.Message();
-      EXPECT_NE(E.Message().find("file \"" + Path + "\""), std::string::npos) << E.Message();
-      EXPECT_TRUE(E.Message().ends_with(Case.Fault)) << E.Message();
+      EXPECT_TRUE(IsGridRefusal(E.Message(), Path, Case.Fault));
     }
   }
 }

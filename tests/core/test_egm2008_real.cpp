@@ -16,6 +16,7 @@
 
 #include "core/egm2008_full_grid.h"
 #include "core/errors.h"
+#include "tests/core/egm2008_files.h"
 #include "tests/core/temp_folder.h"
 
 namespace {
@@ -184,12 +185,7 @@ TEST(Egm2008RealFile, ADamagedCopyIsRefusedNamingIt) {
     return Bytes;
   };
   const auto Float = [&](float Value) { return BigEndian(std::bit_cast<uint32_t>(Value), 4); };
-  // Byte of the value of the node at (Lat, Lon) degrees: rows from the north,
-  // 24 nodes a degree, 9 rows and columns of margin.
-  const auto ByteOfNode = [](int Lat, int Lon) {
-    const int64_t FromNorth = 4338 - (9 + (Lat + 90) * 24), Column = 9 + Lon * 24;
-    return static_cast<int>(28 + 4 * (FromNorth * 8659 + Column));
-  };
+  const int FarWest = static_cast<int>(RealGridByteOfNode(40, 260));
   const std::string Header = "does not describe a grid of the whole Earth.";
   const std::string Value =
       ", which is no undulation: every value must be a finite number of metres from -200 to 200.";
@@ -208,27 +204,32 @@ TEST(Egm2008RealFile, ADamagedCopyIsRefusedNamingIt) {
       {"NBuffer 10", 0, BigEndian(10, 4), "ends before its last value."},
       {"the first value NaN", 28, Float(std::numeric_limits<float>::quiet_NaN()),
        "holds nan at byte 28 (latitude 90.3750, longitude -0.3750)" + Value},
-      {"1e30 at 40 N, 100 W", ByteOfNode(40, 260), Float(1e30f),
-       "holds 1e+30 at byte " + std::to_string(ByteOfNode(40, 260)) +
+      {"1e30 at 40 N, 100 W", FarWest, Float(1e30f),
+       "holds 1e+30 at byte " + std::to_string(FarWest) +
            " (latitude 40.0000, longitude 260.0000)" + Value},
       {"the last value minus infinity", 150285632 - 4, Float(-std::numeric_limits<float>::infinity()),
        "holds -inf at byte 150285628 (latitude -90.3750, longitude 360.3750)" + Value},
   };
+  // One copy of the 150 MB file: each case damages it and puts the bytes back.
+  std::filesystem::copy_file(RealGridFile, Copy);
+  const auto Replace = [&](int Offset, const std::string& Bytes) {
+    std::fstream File(Copy, std::ios::in | std::ios::out | std::ios::binary);
+    std::string Old(Bytes.size(), '\0');
+    File.seekg(Offset);
+    File.read(Old.data(), static_cast<std::streamsize>(Old.size()));
+    File.seekp(Offset);
+    File.write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
+    return Old;
+  };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
-    std::filesystem::copy_file(RealGridFile, Copy, std::filesystem::copy_options::overwrite_existing);
-    {
-      std::fstream File(Copy, std::ios::in | std::ios::out | std::ios::binary);
-      File.seekp(C.Offset);
-      File.write(C.Bytes.data(), static_cast<std::streamsize>(C.Bytes.size()));
-    }
+    const std::string Original = Replace(C.Offset, C.Bytes);
     try {
       TEGM2008FullGrid Grid(Copy.string());
       ADD_FAILURE() << "loaded; N at 40N 100W is " << Grid.UndulationAt(40 * Deg, 260 * Deg, false);
     } catch (const Exception& E) {
-      EXPECT_TRUE(E.Message().starts_with("Error: Egm2008GeoidGrid constructor failed: ")) << E.Message();
-      EXPECT_NE(E.Message().find("file \"" + Copy.string() + "\""), std::string::npos) << E.Message();
-      EXPECT_TRUE(E.Message().ends_with(C.Fault)) << E.Message();
+      EXPECT_TRUE(IsGridRefusal(E.Message(), Copy.string(), C.Fault));
     }
+    Replace(C.Offset, Original);
   }
 }
