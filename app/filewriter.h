@@ -1,19 +1,27 @@
 #pragma once
 // The one way the program writes a file the user saves (the result file and
 // the map's JPEG image), so that a failed save never costs the user the file
-// that was there.
+// that was there, and a save leaves the file what it was: the same type,
+// owner, group, links and permissions, with new content.
 //
-// The bytes go to a temporary file in the target's folder; every write, the
-// sync to the disk and the close are checked, and only then does the
-// temporary file replace the target by a rename. A link is followed: the
-// file it names is replaced, the link stays. The new file keeps the old
-// one's permissions, or gets those of a new file. An existing file that the
-// user may not write is not replaced.
+// A new file, or an existing one that only this name links to, is written
+// as a temporary file in the target's folder; every write, the sync to the
+// disk and the close are checked, and only then does the temporary file take
+// the target's place by a rename, which is then synced in the folder too.
+// It gets the old file's owner, group and permissions first, or for a new
+// file those that the system gives a new file. A symbolic link is followed
+// to the file it names, which is made where it does not exist yet: the link
+// stays.
 //
-// A folder that takes no new file while the target itself may be written
-// leaves one way: writing the target in place. Its new size is then
+// Where a new file cannot take the old one's place, the old file is written
+// in place: a file with more links than this name, a folder that takes no
+// new file or lets no other file replace this one (a sticky folder), an
+// owner or group that the user may not give a file. Its new size is then
 // reserved on the disk before the first old byte is overwritten, so that a
 // disk without the room fails before anything is lost.
+//
+// A target that is no regular file (a device, a pipe) is written into, never
+// replaced. An existing file that the user may not write is not written.
 #include <QString>
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,7 @@
 #pragma once
-// A file system of 64 KB of its own (a tmpfs; mounting one needs root), for
-// the full-disk cases of the tests that write files.
+// A file system of its own (mounting one needs root): by default a tmpfs of
+// 64 KB, for the full-disk cases of the tests that write files; or another
+// type, such as a ramfs (no size limit, no fallocate).
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
@@ -8,16 +9,16 @@
 
 class TSmallDisk {
 public:
-  TSmallDisk() {
+  explicit TSmallDisk(const char* Type = "tmpfs", const char* Options = "size=64k") {
     Path = Dir.path();
-    Mounted = ::mount("tmpfs", QFile::encodeName(Path).constData(), "tmpfs", 0, "size=64k") == 0;
+    Mounted = ::mount(Type, QFile::encodeName(Path).constData(), Type, 0, Options) == 0;
   }
   ~TSmallDisk() {
     if (Mounted) ::umount2(QFile::encodeName(Path).constData(), MNT_DETACH);
   }
   TSmallDisk(const TSmallDisk&) = delete;
   TSmallDisk& operator=(const TSmallDisk&) = delete;
-  // Fills what is left with a file of its own.
+  // Fills what is left with a file of its own (a disk with a size limit).
   void Fill() const {
     QFile Filler(Path + "/filler");
     if (!Filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return;

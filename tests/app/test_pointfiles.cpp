@@ -12,9 +12,13 @@
 #include <QTest>
 #include <algorithm>
 #include <csignal>
+#include <fcntl.h>
+#include <poll.h>
 #include <string>
+#include <thread>
 #include <sys/fsuid.h>
 #include <sys/resource.h>
+#include <sys/sysmacros.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +27,7 @@
 #include "app/platform.h"
 #include "app/pointfiles.h"
 #include "core/errors.h"
+#include "core/filedescriptor.h"
 #include "tests/app/dialog_log.h"
 #include "tests/app/file_dialog_user.h"
 #include "tests/app/grid_cells.h"
@@ -692,11 +697,11 @@ TEST_F(PointFileCommands, AFullDiskShowsTheErrorAndKeepsTheOldFile) {
 // The ordinary user whose rights the tests below take: nobody.
 constexpr uid_t Nobody = 65534;
 
-// Runs Action with the file-system rights of an ordinary user (the tests
-// run as root, which every folder lets in).
+// Runs Action with the file-system rights of an ordinary user and group
+// (the tests run as root, which every folder lets in).
 template <class TAction>
-void AsOrdinaryUser(uid_t User, TAction Action) {
-  ::setfsgid(User);
+void AsOrdinaryUser(uid_t User, gid_t Group, TAction Action) {
+  ::setfsgid(Group);
   ::setfsuid(User);
   Action();
   ::setfsuid(0);
@@ -719,7 +724,7 @@ TEST_F(PointFileCommands, AWritableFileInALockedFolderIsWrittenInPlace) {
   ASSERT_EQ(::chown(QFile::encodeName(Mine).constData(), Nobody, Nobody), 0);
   Import(File("points.txt", "1 2\n"), 0);
   Messages.clear();
-  AsOrdinaryUser(Nobody, [&] {
+  AsOrdinaryUser(Nobody, Nobody, [&] {
     Save(Mine, 1);
     Save(Theirs, 1);
     Save(Folder + "/new.csv", 1);
@@ -744,7 +749,7 @@ TEST_F(PointFileCommands, AFileTheUserMayNotWriteIsNotReplaced) {
   WriteBytes(Theirs, "old\r\n");
   Import(File("points.txt", "1 2\n"), 0);
   Messages.clear();
-  AsOrdinaryUser(Nobody, [&] { Save(Theirs, 1); });
+  AsOrdinaryUser(Nobody, Nobody, [&] { Save(Theirs, 1); });
   EXPECT_EQ(Messages, QStringList{"File handling error occurred. Details: EInOutError/Permission denied"});
   EXPECT_EQ(ReadBytes(Theirs), "old\r\n");
   EXPECT_EQ(QDir(Folder).entryList(QDir::Files | QDir::Hidden), QStringList{"theirs.csv"});
@@ -772,17 +777,247 @@ TEST_F(PointFileCommands, AFileWrittenInPlaceSurvivesAFullDisk) {
   }
   Import(File("many.txt", Many), 2);
   Messages.clear();
-  AsOrdinaryUser(Nobody, [&] { Save(Old, 1); });
+  AsOrdinaryUser(Nobody, Nobody, [&] { Save(Old, 1); });
   EXPECT_EQ(Messages, QStringList{"File handling error occurred. Details: EInOutError/No space left on device"});
   const std::string Kept = ReadBytes(Old);
   EXPECT_TRUE(Kept == OldBytes) << "the old file now holds " << Kept.size() << " bytes";
 
   Import(File("one.txt", "A 1 2\n"), 2);
   Messages.clear();
-  AsOrdinaryUser(Nobody, [&] { Save(Old, 1); });
+  AsOrdinaryUser(Nobody, Nobody, [&] { Save(Old, 1); });
   EXPECT_EQ(Messages, QStringList{"File : " + Old + " has been saved successfully."});
   EXPECT_EQ(ReadBytes(Old), "A,1,2\r\n");
   EXPECT_EQ(QDir(Folder).entryList(QDir::Files | QDir::Hidden), QStringList{"old.csv"});
+}
+
+}  // namespace
+
+namespace {
+
+// What a save keeps of a file besides its bytes; Type 0 where there is no
+// file.
+struct TFileKind {
+  mode_t Type = 0;
+  uid_t Owner = 0;
+  gid_t Group = 0;
+  mode_t Mode = 0;
+  nlink_t Links = 0;
+  dev_t Device = 0;
+  bool operator==(const TFileKind&) const = default;
+};
+
+void PrintTo(const TFileKind& K, std::ostream* Out) {
+  *Out << "type " << std::oct << K.Type << " owner " << std::dec << K.Owner << ':' << K.Group << " mode " << std::oct
+       << K.Mode << std::dec << " links " << K.Links << " device " << K.Device;
+}
+
+// The kind of the file at Path, or of the link itself where FollowLinks is
+// false.
+TFileKind KindOf(const QString& Path, bool FollowLinks) {
+  struct stat S;
+  const QByteArray Name = QFile::encodeName(Path);
+  if ((FollowLinks ? ::stat(Name.constData(), &S) : ::lstat(Name.constData(), &S)) != 0) return {};
+  return {S.st_mode & S_IFMT, S.st_uid, S.st_gid, S.st_mode & 07777, S.st_nlink, S.st_rdev};
+}
+
+enum class TDisk { Plain, Tmpfs, Ramfs, Full };
+enum class TReadBack { TheResults, TheOldBytes, Nothing };
+
+struct TSaver {
+  uid_t User;
+  gid_t Group;
+};
+constexpr TSaver Root{0, 0};
+constexpr TSaver NobodyUser{Nobody, Nobody};
+constexpr gid_t Users = 100;
+constexpr uid_t SomeoneElse = 1000;
+
+// Makes a file of Bytes at Path with an owner, group and mode.
+void MakeFile(const QString& Path, const std::string& Bytes, uid_t Owner, gid_t Group, mode_t Mode) {
+  WriteBytes(Path, Bytes);
+  const QByteArray Name = QFile::encodeName(Path);
+  ASSERT_EQ(::chown(Name.constData(), Owner, Group), 0);
+  ASSERT_EQ(::chmod(Name.constData(), Mode), 0);
+}
+
+void SetFolder(const QString& Folder, gid_t Group, mode_t Mode) {
+  const QByteArray Name = QFile::encodeName(Folder);
+  ASSERT_EQ(::chown(Name.constData(), 0, Group), 0);
+  ASSERT_EQ(::chmod(Name.constData(), Mode), 0);
+}
+
+// A save through Save as, with the path typed into the real dialog, leaves
+// the file what it was: its type, owner, group, permissions and links, with
+// the results as its content. A new file (also the one a dangling link
+// names) gets the owner of the one who saves and the permissions that the
+// file-creation mask allows. Where the disk has no room, the old file keeps
+// its bytes. No temporary file stays behind.
+TEST_F(PointFileCommands, ASaveLeavesTheFileWhatItWas) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make devices, mount disks and act as other users";
+  const std::string OldBytes = "old\r\n";
+  const std::string LongOldBytes(10000, 'o');  // longer than the results
+  const struct {
+    const char* What;
+    TDisk Disk;
+    TSaver Saver;
+    // Makes target.csv, what it links to and the folder's rights in Folder,
+    // which root owns with 0755.
+    std::function<void(const QString& Folder)> Make;
+    const char* Inspected;  // the file that holds the content afterwards
+    TReadBack ReadBack;
+  } Cases[] = {
+      {"a new file", TDisk::Plain, Root, [](const QString&) {}, "target.csv", TReadBack::TheResults},
+      {"a file of the user's", TDisk::Plain, Root,
+       [&](const QString& F) { MakeFile(F + "/target.csv", OldBytes, 0, 0, 0640); }, "target.csv",
+       TReadBack::TheResults},
+      {"a file of another owner", TDisk::Plain, Root,
+       [&](const QString& F) { MakeFile(F + "/target.csv", OldBytes, Nobody, Nobody, 0644); }, "target.csv",
+       TReadBack::TheResults},
+      {"another member's file in a shared group folder", TDisk::Plain, {Nobody, Users},
+       [&](const QString& F) {
+         SetFolder(F, Users, 02775);
+         MakeFile(F + "/target.csv", OldBytes, SomeoneElse, Users, 0664);
+       },
+       "target.csv", TReadBack::TheResults},
+      {"a file with a second hard link", TDisk::Plain, Root,
+       [&](const QString& F) {
+         MakeFile(F + "/target.csv", OldBytes, 0, 0, 0644);
+         ASSERT_EQ(::link(QFile::encodeName(F + "/target.csv"), QFile::encodeName(F + "/other.csv")), 0);
+       },
+       "other.csv", TReadBack::TheResults},
+      {"a dangling symbolic link", TDisk::Plain, Root,
+       [](const QString& F) { ASSERT_EQ(::symlink("named.csv", QFile::encodeName(F + "/target.csv")), 0); },
+       "named.csv", TReadBack::TheResults},
+      {"a symbolic link to a file", TDisk::Plain, Root,
+       [&](const QString& F) {
+         MakeFile(F + "/named.csv", OldBytes, Nobody, Nobody, 0604);
+         ASSERT_EQ(::symlink("named.csv", QFile::encodeName(F + "/target.csv")), 0);
+       },
+       "named.csv", TReadBack::TheResults},
+      {"a character device", TDisk::Plain, Root,
+       [](const QString& F) { ASSERT_EQ(::mknod(QFile::encodeName(F + "/target.csv"), S_IFCHR | 0666, makedev(1, 3)), 0); },
+       "target.csv", TReadBack::Nothing},
+      {"a writable file in a read-only folder on a tmpfs", TDisk::Tmpfs, NobodyUser,
+       [&](const QString& F) { MakeFile(F + "/target.csv", LongOldBytes, Nobody, Nobody, 0644); }, "target.csv",
+       TReadBack::TheResults},
+      {"a writable file in a read-only folder on a ramfs (no fallocate)", TDisk::Ramfs, NobodyUser,
+       [&](const QString& F) { MakeFile(F + "/target.csv", LongOldBytes, Nobody, Nobody, 0644); }, "target.csv",
+       TReadBack::TheResults},
+      {"a shorter file on a ramfs", TDisk::Ramfs, NobodyUser,
+       [&](const QString& F) { MakeFile(F + "/target.csv", OldBytes, Nobody, Nobody, 0644); }, "target.csv",
+       TReadBack::TheResults},
+      {"another user's file in a sticky folder", TDisk::Plain, NobodyUser,
+       [&](const QString& F) {
+         SetFolder(F, 0, 01777);
+         MakeFile(F + "/target.csv", OldBytes, SomeoneElse, SomeoneElse, 0666);
+       },
+       "target.csv", TReadBack::TheResults},
+      {"a file on a full disk", TDisk::Full, Root,
+       [&](const QString& F) { MakeFile(F + "/target.csv", OldBytes, 0, 0, 0640); }, "target.csv",
+       TReadBack::TheOldBytes},
+  };
+  std::string Points;  // about 6 KB of results: more than a block
+  for (int k = 0; k < 300; ++k) Points += "P" + std::to_string(k) + " 10 20 30\n";
+  Import(File("points.txt", Points), 3);
+  QTest::mouseClick(W.cmdCompute, Qt::LeftButton);
+  const QString Results = Dir.filePath("results.csv");
+  Save(Results, 1);
+  const std::string ResultBytes = ReadBytes(Results);
+  ASSERT_GT(ResultBytes.size(), 4096u);
+
+  const mode_t OldMask = ::umask(027);
+  DialogHooks().SaveFileName = nullptr;
+  ASSERT_EQ(::chmod(QFile::encodeName(Dir.path()).constData(), 0755), 0);
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.What);
+    const char* Type = C.Disk == TDisk::Ramfs ? "ramfs" : "tmpfs";
+    const char* Options = C.Disk == TDisk::Tmpfs ? "size=1m" : C.Disk == TDisk::Ramfs ? "" : "size=64k";
+    TSmallDisk Disk(Type, Options);
+    if (C.Disk != TDisk::Plain && !Disk.Mounted) GTEST_SKIP() << "no " << Type << " can be mounted here";
+    const QString Folder = (C.Disk == TDisk::Plain ? Dir.path() + "/" + C.What : Disk.Path) + "/folder";
+    ASSERT_TRUE(QDir().mkpath(Folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(QFileInfo(Folder).path()).constData(), 0755), 0);
+    SetFolder(Folder, 0, 0755);
+    C.Make(Folder);
+    if (C.Disk == TDisk::Full) Disk.Fill();
+    const QString Target = Folder + "/target.csv";
+    const QString Inspected = Folder + "/" + C.Inspected;
+    const TFileKind SavedNameBefore = KindOf(Target, false);
+    const TFileKind Before = KindOf(Inspected, true);
+    const std::string BytesBefore = ReadBytes(Inspected);
+    Messages.clear();
+    AsOrdinaryUser(C.Saver.User, C.Saver.Group, [&] {
+      TypeIntoNextFileDialog(Target);
+      W.mnuFileSaveas->trigger();
+    });
+    const bool Saved = C.ReadBack != TReadBack::TheOldBytes;
+    EXPECT_EQ(Messages, QStringList{Saved ? "File : " + Target + " has been saved successfully."
+                                          : "File handling error occurred. Details: EInOutError/No space left on device"});
+    const std::string Expected = C.ReadBack == TReadBack::TheResults    ? ResultBytes
+                                 : C.ReadBack == TReadBack::TheOldBytes ? BytesBefore
+                                                                        : "";
+    EXPECT_TRUE(ReadBytes(Inspected) == Expected) << "holds " << ReadBytes(Inspected).size() << " bytes";
+    const TFileKind NewFile{S_IFREG, C.Saver.User, C.Saver.Group, 0640, 1, 0};
+    EXPECT_EQ(KindOf(Inspected, true), Before.Type ? Before : NewFile);
+    EXPECT_EQ(KindOf(Target, false), SavedNameBefore.Type ? SavedNameBefore : NewFile);
+    EXPECT_EQ(QDir(Folder).entryList(QDir::Hidden | QDir::System | QDir::Files).filter(".ondavis-save"), QStringList{});
+  }
+  ::umask(OldMask);
+}
+
+// A pipe is written to its reader, not replaced: the reader gets what a
+// file would hold. A reader that leaves early, or none at all, gives the
+// system's reason, and the program goes on.
+TEST_F(PointFileCommands, APipeIsWrittenToItsReader) {
+  std::string Points;  // about 90 KB saved: more than a pipe holds
+  for (int k = 0; k < 10000; ++k) Points += "P" + std::to_string(k) + " 10 20\n";
+  Import(File("points.txt", Points), 2);
+  Save(Dir.filePath("results.csv"), 1);
+  const std::string ResultBytes = ReadBytes(Dir.filePath("results.csv"));
+  ASSERT_GT(ResultBytes.size(), 65536u);
+  const QString Pipe = Dir.filePath("pipe.csv");
+  const QByteArray PipeName = QFile::encodeName(Pipe);
+  ASSERT_EQ(::mkfifo(PipeName.constData(), 0644), 0);
+  const struct {
+    const char* What;
+    std::size_t Reads;  // bytes the reader takes before it leaves; 0: no reader
+    const char* Message;
+  } Cases[] = {
+      {"a reader of everything", SIZE_MAX, nullptr},
+      {"a reader that leaves after a byte", 1, "Broken pipe"},
+      {"no reader", 0, "No such device or address"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.What);
+    // The reader has the pipe open before the save opens it, and takes what
+    // comes until the writer closes it or it has had enough.
+    std::string Read;
+    std::thread Reader;
+    if (C.Reads > 0) {
+      const int End = ::open(PipeName.constData(), O_RDONLY | O_NONBLOCK);
+      ASSERT_GE(End, 0);
+      Reader = std::thread([&Read, &C, End] {
+        const TFileDescriptor Closed(End);
+        pollfd Waiting{End, POLLIN, 0};
+        char Block[4096];
+        while (Read.size() < C.Reads && ::poll(&Waiting, 1, -1) > 0) {
+          const ssize_t Got = ::read(End, Block, std::min(sizeof Block, C.Reads - Read.size()));
+          if (Got == 0) break;
+          if (Got > 0) Read.append(Block, static_cast<std::size_t>(Got));
+        }
+      });
+    }
+    Messages.clear();
+    Save(Pipe, 1);
+    if (Reader.joinable()) Reader.join();
+    if (C.Message) {
+      EXPECT_EQ(Messages, QStringList{QString("File handling error occurred. Details: EInOutError/") + C.Message});
+    } else {
+      EXPECT_EQ(Messages, QStringList{"File : " + Pipe + " has been saved successfully."});
+      EXPECT_TRUE(Read == ResultBytes) << "the reader got " << Read.size() << " bytes";
+    }
+    EXPECT_EQ(KindOf(Pipe, false).Type, static_cast<mode_t>(S_IFIFO));
+  }
 }
 
 }  // namespace
