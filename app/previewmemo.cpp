@@ -66,8 +66,8 @@ void TPreviewMemo::SetUpLook() {
 
 void TPreviewMemo::keyPressEvent(QKeyEvent* Event) {
   // Esc belongs to the dialog, where it presses Cancel. The component
-  // accepts every key press it is given, even one that no command of its
-  // own is bound to, so Esc must not reach it.
+  // accepts Esc even with no command of its own bound to it, so the key
+  // must not reach it.
   if (Event->matches(QKeySequence::Cancel)) {
     Event->ignore();
     return;
