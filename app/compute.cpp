@@ -161,7 +161,12 @@ void TfrmMain::cmdComputeClick(QObject*) {
     N = ComputeEGM96At(Latitude, Longitude);
   }
   FHasResult = true;
-  PlaceMarker(Longitude, Latitude);
+  // With points loaded, the batch below ends by showing the list's current
+  // point in the boxes and marking it on the map. The typed point is marked
+  // only when no batch does so: the map and the boxes agree, and the map is
+  // repainted once.
+  const bool BatchShowsAPoint = FPointsLoaded == 1 && !FLines.empty();
+  if (!BatchShowsAPoint) PlaceMarker(Longitude, Latitude);
   txtVardel->setText(QString::fromStdString(FormatFixed(N, 4, 8)));
   // An empty text is never valid, so HeightRead also says it is not empty.
   // Without a height this point has no H: an earlier point's must not stand
@@ -180,12 +185,11 @@ void TfrmMain::ComputePointList(int Model) {
                                                       : EGM96Undulations(*FEGM96, FLines);
   FLines.SetUndulations(N);
   FGrid->FillFromList(FLines);
-  // The boxes and the grid's current row stay on the point that Next and
-  // Previous step from, now with its new N. After an import that took no
-  // point the list is empty: nothing to show.
+  // The boxes, the grid's current row and the marker stay on the point that
+  // Next and Previous step from, now with its new N. After an import that
+  // took no point the list is empty: nothing to show.
   if (FLines.empty()) return;
-  SelectGridRow(FCurrentIndex + TVardelGrid::FixedRows);
-  ShowPoint(FCurrentIndex);
+  ShowCurrentPoint();
 }
 
 void TfrmMain::ClearResults() {

@@ -82,16 +82,12 @@ void CommasToTabs(std::string& Out, std::size_t Start) {
   }
 }
 
-// A first line of which no field is a number names the columns ("Lat,Lon,H",
-// "ID Lat_WGS84 Lon_WGS84"): a title, not a point the user lost.
+// A first line without a single digit names the columns ("Lat,Lon,h",
+// "id north east height"): a title, not a point the user lost. A line with a
+// digit in it may be a point written in a way the import does not read
+// ("45.1°,10.2°", "45.1;10.2"), and is counted like any other.
 bool IsTitle(std::string_view Line) {
-  TFieldReader Fields(Line, ',');
-  std::string_view Field;
-  std::string Buffer;
-  double Value;
-  while (Fields.Next(Field, Buffer))
-    if (TryParseFloat(Field, Value)) return false;
-  return true;
+  return std::none_of(Line.begin(), Line.end(), [](char C) { return C >= '0' && C <= '9'; });
 }
 
 }  // namespace

@@ -123,8 +123,8 @@ private:
 // What an import made of a text.
 struct TPointImport {
   TPointList Points;
-  // Lines holding fields that were not taken; a first line of which no field
-  // is a number is the file's title and does not count.
+  // Lines holding fields that were not taken; a first line without a digit
+  // is the file's title and does not count.
   int64_t NotTaken = 0;
   int64_t FirstNotTaken = 0;  // number (from 1) of the first of them; 0 when none
   // An import counts only when it took at least one point.
@@ -135,7 +135,7 @@ struct TPointImport {
 // UTF-8 byte-order mark is skipped) read in the data order; the points'
 // texts read as the whole Text does (IsValidUtf8). Lines with no field at
 // all (empty or blank) hold no point and are not counted, nor is a first
-// line of which no field is a number (a title such as "Lat,Lon").
+// line that holds no digit (a title such as "Lat,Lon").
 TPointImport ImportPointText(std::string_view Text, int32_t DataOrder);
 
 // Appends the saved bytes of point i: its line, with each "," between fields

@@ -4,6 +4,7 @@
 #include "core/textlines.h"
 
 #include <QColor>
+#include <QKeyEvent>
 #include <string>
 #include <vector>
 
@@ -56,13 +57,22 @@ void TPreviewMemo::SetUpLook() {
   SendScintilla(SCI_SETLEXER, SCLEX_NULL);
   SendScintilla(SCI_SETSCROLLWIDTH, 1);
   SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1);
-  // Esc belongs to the dialog (it presses Cancel).
-  SendScintilla(SCI_CLEARCMDKEY, SCK_ESCAPE);
   SendScintilla(SCI_INDICSETSTYLE, CutMarkIndicator, INDIC_FULLBOX);
   SendScintilla(SCI_INDICSETFORE, CutMarkIndicator, QColor(255, 160, 0));
   SendScintilla(SCI_INDICSETALPHA, CutMarkIndicator, 110);
   SendScintilla(SCI_INDICSETOUTLINEALPHA, CutMarkIndicator, 255);
   SendScintilla(SCI_INDICSETUNDER, CutMarkIndicator, 1);
+}
+
+void TPreviewMemo::keyPressEvent(QKeyEvent* Event) {
+  // Esc belongs to the dialog, where it presses Cancel. The component
+  // accepts Esc even with no command of its own bound to it, so the key
+  // must not reach it.
+  if (Event->matches(QKeySequence::Cancel)) {
+    Event->ignore();
+    return;
+  }
+  QsciScintillaBase::keyPressEvent(Event);
 }
 
 void TPreviewMemo::ShowFile(std::string_view Bytes) {

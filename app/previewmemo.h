@@ -40,6 +40,10 @@ public:
   // The marks of the cut lines, in line order: the line numbers from 0.
   std::vector<int64_t> CutLines() const;
 
+protected:
+  // Esc goes on to the dialog.
+  void keyPressEvent(QKeyEvent* Event) override;
+
 private:
   void SetUpLook();
   void AppendBytes(std::string_view Bytes);

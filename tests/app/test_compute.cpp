@@ -591,12 +591,11 @@ TEST_F(ComputeTest, TheBatchRewritesEveryPointInEachDataOrder) {
       for (int Click = 0; Click < 2; ++Click) {
         Compute();
         ASSERT_TRUE(Errors.isEmpty()) << Errors.join("|").toStdString();
-        // The marker stays at the typed point, which the second click then
-        // takes from the edits: the current imported point.
-        const TFieldList Typed = SplitFields(C.Lines[1], ',');
-        EXPECT_EQ(W.FMarkerNew, Click == 0 ? W.LatLonToPixel(300, -5)
-                                           : W.LatLonToPixel(static_cast<float>(ParseFloat(Typed[C.Lon])),
-                                                             static_cast<float>(ParseFloat(Typed[C.Lat]))));
+        // The marker marks the point the boxes show: the current imported
+        // point, not the typed one.
+        const TFieldList Shown = SplitFields(C.Lines[1], ',');
+        EXPECT_EQ(W.FMarkerNew, W.LatLonToPixel(static_cast<float>(ParseFloat(Shown[C.Lon])),
+                                                static_cast<float>(ParseFloat(Shown[C.Lat]))));
         ASSERT_EQ(W.FLines.size(), C.Lines.size());
         for (std::size_t i = 0; i < C.Lines.size(); ++i) {
           const TFieldList Own = SplitFields(C.Lines[i], ',');
@@ -731,6 +730,23 @@ TEST_F(ComputeTest, ComputeKeepsThePointThatNextAndPreviousStepFrom) {
   Previous();
   ExpectPoint(2);
   EXPECT_TRUE(Errors.isEmpty() && Messages.isEmpty()) << Errors.join("|").toStdString();
+}
+
+// Compute with a point file loaded ends with the boxes on the list's
+// current point: the marker marks that point, not the typed one.
+TEST_F(ComputeTest, AfterTheBatchTheMarkerMarksThePointTheBoxesShow) {
+  W.InitView();
+  Import("10 20\n-33.5 151.25\n40 -100\n", 0);  // "N  E"
+  Next();
+  Next();
+  Enter("-5", "300");
+  Compute();
+  ASSERT_TRUE(Errors.isEmpty() && Messages.isEmpty()) << Errors.join("|").toStdString();
+  EXPECT_EQ(Text(W.txtLat), "40");
+  EXPECT_EQ(Text(W.txtLong), "-100");
+  EXPECT_EQ(W.FMarkerNew, W.LatLonToPixel(260, 40));
+  EXPECT_TRUE(CrossDrawnAt(W, 260, 40));
+  EXPECT_FALSE(CrossDrawnAt(W, 300, -5));
 }
 
 // Wherever the boxes show a point they show all of it: the height, N and H

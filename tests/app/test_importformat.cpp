@@ -19,6 +19,7 @@
 #include "app/platform.h"
 #include "core/errors.h"
 #include "tests/app/dialog_log.h"
+#include "tests/app/file_dialog_user.h"
 #include "tests/app/point_lists.h"
 #include "tests/app/shared_main_window.h"
 #include "tests/app/test_files.h"
@@ -184,6 +185,7 @@ TEST_F(ImportFormatDialog, ThePreviewIsEditableAndEscStillCancels) {
     QTest::keyClick(D.Memo1, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(D.Memo1->Text(), "1 2\n");
     QTest::keyClick(D.Memo1, Qt::Key_Escape);
+    EXPECT_FALSE(D.isVisible());
   });
   EXPECT_FALSE(Dialog.Imported);
   EXPECT_EQ(Dialog.TakeFileBytes(), "1 2\n");
@@ -219,6 +221,7 @@ protected:
   }
   void TearDown() override { ResetDialogHooks(); }
   TfrmMain& W = SharedMainWindow();
+  const TDialogChoicesKept KeptChoices{W};
   QTemporaryDir Dir;
   QStringList Errors;
 };
@@ -308,6 +311,84 @@ TEST_F(OpenThroughTheWindow, TheRealDialogsFromTheMenuToTheGrid) {
   EXPECT_TRUE(Errors.isEmpty()) << Errors.join("\n").toStdString();
   EXPECT_EQ(LinesOf(W.FLines), (std::vector<std::string>{"BM-7,13.75,100.5,12.3", "BM-8,13.5,100.25,10"}));
   EXPECT_EQ(W.stbMain->PanelText(1), "Opened file : " + Name);
+}
+
+// Plays the user on the import-format dialog when it next shows modally,
+// while the test runs.
+void WhenTheFormatDialogShows(std::function<void(TfrmSpecFormat&)> Play) {
+  auto* Poll = new QTimer(&TestScope());
+  QObject::connect(Poll, &QTimer::timeout, [Poll, Play] {
+    if (QApplication::activeModalWidget() != frmSpecFormat || !frmSpecFormat->isVisible()) return;
+    Poll->stop();
+    Poll->deleteLater();
+    // The dialog has the keyboard, as on a screen.
+    frmSpecFormat->activateWindow();
+    QApplication::setActiveWindow(frmSpecFormat);
+    Play(*frmSpecFormat);
+    // A dialog that the user's keys left open would hang the test.
+    if (frmSpecFormat->isVisible()) {
+      ADD_FAILURE() << "the import-format dialog stayed open";
+      frmSpecFormat->reject();
+    }
+  });
+  Poll->start(10);
+}
+
+// Esc presses Cancel wherever the focus is: in the preview, where it is when
+// the dialog first shows, in the data-order box and on either button. Each
+// time the real dialogs run from File > Open, and the window keeps the
+// points it had.
+TEST_F(OpenThroughTheWindow, EscCancelsFromEveryControl) {
+  const QString Kept = Dir.filePath("kept.txt"), Other = Dir.filePath("other.txt");
+  WriteBytes(Kept, "1 2\n3 4\n");
+  WriteBytes(Other, "5 6\n7 8\n");
+  DialogHooks().OpenFileName = [&](const TFileDialogOptions&) { return Kept; };
+  DialogHooks().ImportFormat = [](QDialog& D) {
+    auto& Format = static_cast<TfrmSpecFormat&>(D);
+    Format.cmbDataOrder->setCurrentIndex(0);
+    QTest::mouseClick(Format.cmdImport, Qt::LeftButton);
+  };
+  W.mnuFileOpen->trigger();
+  ASSERT_EQ(LinesOf(W.FLines), (std::vector<std::string>{"1,2", "3,4"}));
+
+  // A dialog that has never shown, as at start-up.
+  delete frmSpecFormat;
+  frmSpecFormat = new TfrmSpecFormat();
+  DialogHooks().OpenFileName = nullptr;
+  DialogHooks().ImportFormat = nullptr;
+  const struct {
+    const char* Where;
+    std::function<QWidget*(TfrmSpecFormat&)> Control;
+  } Cases[] = {
+      {"preview", [](TfrmSpecFormat& D) -> QWidget* { return D.Memo1; }},
+      {"data-order box", [](TfrmSpecFormat& D) -> QWidget* { return D.cmbDataOrder; }},
+      {"Import", [](TfrmSpecFormat& D) -> QWidget* { return D.cmdImport; }},
+      {"Cancel", [](TfrmSpecFormat& D) -> QWidget* { return D.cmdCancel; }},
+  };
+  bool FirstShowing = true;
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Where);
+    int Shown = 0;
+    WhenAFileDialogOpens([&](QFileDialog& Dialog) { TypePathAndAccept(Dialog, Other); });
+    WhenTheFormatDialogShows([&](TfrmSpecFormat& D) {
+      ++Shown;
+      if (FirstShowing) EXPECT_EQ(QApplication::focusWidget(), D.Memo1);
+      FirstShowing = false;
+      QWidget* Control = C.Control(D);
+      Control->setFocus(Qt::TabFocusReason);
+      EXPECT_EQ(QApplication::focusWidget(), Control);
+      // The key goes where the focus is.
+      QTest::keyClick(D.windowHandle(), Qt::Key_Escape);
+    });
+    W.mnuFileOpen->trigger();
+    EXPECT_EQ(Shown, 1);
+    EXPECT_FALSE(frmSpecFormat->Imported);
+    EXPECT_EQ(LinesOf(W.FLines), (std::vector<std::string>{"1,2", "3,4"}));
+    EXPECT_EQ(W.txtLat->text(), "1");
+    EXPECT_EQ(W.stbMain->PanelText(1), "Opened file : " + Kept);
+    EXPECT_EQ(frmSpecFormat->Memo1->Text(), "");
+    EXPECT_TRUE(Errors.isEmpty()) << Errors.join("\n").toStdString();
+  }
 }
 
 }  // namespace

@@ -167,6 +167,31 @@ TEST(ImportPointText, NotValidWithoutAUsableLine) {
   EXPECT_EQ(Import.FirstNotTaken, 1);
 }
 
+// Only a first line without a digit is a title, skipped silently; any other
+// first line that gives no point is counted and reported like the rest.
+TEST(ImportPointText, OnlyAFirstLineWithoutADigitIsATitle) {
+  const struct {
+    std::string Text;
+    int32_t DataOrder;
+    std::size_t Points;
+    int64_t NotTaken, FirstNotTaken;
+  } Cases[] = {
+      {"Lat,Lon,h\n12.5,100.25\n", doNE, 1, 0, 0},
+      {"id north east height\nP1 12.5 100.25 10\n", doPNEZ, 1, 0, 0},
+      {"\"Latitude (deg)\" \"Longitude (deg)\"\n12.5 100.25\n", doNE, 1, 0, 0},
+      {"Lat_WGS84 Lon_WGS84\n12.5 100.25\n", doNE, 1, 1, 1},
+      {"45.1\xC2\xB0,10.2\xC2\xB0\n12.5,100.25\n", doNE, 1, 1, 1},  // degree signs
+      {"45.1;10.2\n46.2;11.3\n47.3;12.4\n", doNE, 0, 3, 1},
+      {"12.5 100.25\nLat,Lon\n", doNE, 1, 1, 2},  // a title only in the first line
+  };
+  for (const auto& C : Cases) {
+    const TPointImport Import = ImportPointText(C.Text, C.DataOrder);
+    EXPECT_EQ(Import.Points.size(), C.Points) << C.Text;
+    EXPECT_EQ(Import.NotTaken, C.NotTaken) << C.Text;
+    EXPECT_EQ(Import.FirstNotTaken, C.FirstNotTaken) << C.Text;
+  }
+}
+
 TEST(ImportPointText, KeepsEightBitFieldsByteForByte) {
   const std::string Utf8Id = "Bangk\xC3\xB6k";  // UTF-8
   const std::string Latin1Id = "Pa\xEF";        // a Latin-1 byte, no valid UTF-8
@@ -416,8 +441,8 @@ TEST_F(PointFileCommands, SavingBeforeComputeWritesTheImportedFieldsOnly) {
 }
 
 // Lines that hold fields but give no point are reported, with the first of
-// them; a first line of which no field is a number is the file's title,
-// skipped silently at every import.
+// them; a first line without a digit is the file's title, skipped silently
+// at every import.
 TEST_F(PointFileCommands, ReportsHowManyLinesWereNotTakenAndTheFirst) {
   const struct {
     std::string Text;
@@ -430,9 +455,12 @@ TEST_F(PointFileCommands, ReportsHowManyLinesWereNotTakenAndTheFirst) {
       {"\xEF\xBB\xBF\"Latitude (deg)\" \"Longitude (deg)\"\n12.5 100.25\n", {"12.5,100.25"}, {}},
       {"12.5 100.25\nLat,Lon\n", {"12.5,100.25"},
        {"1 line(s) of the file were not imported. The first of them is line 2."}},
-      {"Lat_WGS84 Lon_WGS84\n12.5 100.25\n", {"12.5,100.25"}, {}},
-      // A first line with a number in it is a point that was not taken.
+      // A first line with a digit in it is a point that was not taken.
       {"Lat,Lon,99\n12.5 100.25\n", {"12.5,100.25"},
+       {"1 line(s) of the file were not imported. The first of them is line 1."}},
+      {"Lat_WGS84 Lon_WGS84\n12.5 100.25\n", {"12.5,100.25"},
+       {"1 line(s) of the file were not imported. The first of them is line 1."}},
+      {"45.1\xC2\xB0,10.2\xC2\xB0\n12.5 100.25\n", {"12.5,100.25"},
        {"1 line(s) of the file were not imported. The first of them is line 1."}},
   };
   for (const auto& C : Cases) {
@@ -527,6 +555,9 @@ TEST_F(PointFileCommands, ACancelledOpenOrAFileWithoutAPointChangesNothing) {
       {File("bad.txt", "Lat,Lon\n1 2 3\n95 10\n"), TLeave::Import,
        "No point was found in file : " + Dir.filePath("bad.txt") +
            "\n2 line(s) of the file were not imported. The first of them is line 2."},
+      {File("semicolons.txt", "45.1;10.2;5\n46.2;11.3;6\n47.3;12.4;7\n"), TLeave::Import,
+       "No point was found in file : " + Dir.filePath("semicolons.txt") +
+           "\n3 line(s) of the file were not imported. The first of them is line 1."},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Path.toStdString());
