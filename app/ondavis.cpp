@@ -10,6 +10,7 @@
 #include "core/appsettings.h"
 
 int main(int argc, char* argv[]) {
+  KeepCachesAndSettingsOffTheDisk();
   QApplication Application(argc, argv);
   RunHandler([] { InitializeAppSettings(QCoreApplication::applicationFilePath().toStdString()); });
   QCoreApplication::setApplicationName(ApplicationTitle);

@@ -168,6 +168,26 @@ void KeepQtSettingsOffTheDisk() {
     QSettings::setPath(QSettings::NativeFormat, Scope, QStringLiteral("/dev/null"));
 }
 
+}  // namespace
+
+// The program writes no file but those that the user saves. The About
+// scene's few shaders are then compiled anew whenever its view is made,
+// which Mesa's software renderer does in a few tenths of a second.
+void KeepCachesAndSettingsOffTheDisk() {
+  KeepQtSettingsOffTheDisk();
+  // Qt's cache of linked shader programs, qtshadercache-* in the user's
+  // cache folder.
+  QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
+  // Mesa, the OpenGL driver of most Linux systems and of the virtual X
+  // server, keeps its own cache of compiled shaders (mesa_shader_cache)
+  // unless this switch says otherwise. It reads the switch from the
+  // environment when it makes the first context, so the program sets it
+  // before; a user who set it himself keeps his choice.
+  if (!qEnvironmentVariableIsSet("MESA_SHADER_CACHE_DISABLE")) qputenv("MESA_SHADER_CACHE_DISABLE", "true");
+}
+
+namespace {
+
 // What the settings file carried from one file dialog to the next, kept for
 // the run instead: the state the last dialog ended in.
 QByteArray& FileDialogState() {
@@ -178,7 +198,6 @@ QByteArray& FileDialogState() {
 }  // namespace
 
 static QString RunFileDialog(const TFileDialogOptions& Options, bool Save) {
-  KeepQtSettingsOffTheDisk();
   QFileDialog Dialog(Options.Parent);
   Dialog.restoreState(FileDialogState());
   SetUpFileDialog(Dialog, Options, Save);

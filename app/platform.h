@@ -89,10 +89,18 @@ void SetUpFileDialog(QFileDialog& Dialog, const TFileDialogOptions& Options, boo
 // none matches.
 int FilterIndexOf(const QStringList& Filters, const QString& Selected);
 
+// What keeps the files that Qt and the OpenGL driver would write of their
+// own in the user's home folder off the disk: the settings file of Qt's
+// dialogs, Qt's cache of compiled shaders and the driver's. Called before
+// the QApplication is made (the program's main and the suites' main), and
+// so before any dialog or OpenGL context.
+void KeepCachesAndSettingsOffTheDisk();
+
 // The open and save dialogs (through the hooks when set). What Qt's file
 // dialog keeps in the user's settings file (the folders visited, the
 // sidebar, the view) passes from one dialog to the next in memory instead,
-// for the run: no settings file is read or written.
+// for the run: no settings file is read or written (see
+// KeepCachesAndSettingsOffTheDisk).
 QString ExecuteOpenDialog(const TFileDialogOptions& Options);
 QString ExecuteSaveDialog(const TFileDialogOptions& Options);
 

@@ -23,7 +23,10 @@ QApplication& Application() {
   static int Argc = 1;
   static char Name[] = "bench_gui_about";
   static char* Argv[] = {Name, nullptr};
-  static QApplication App(Argc, Argv);
+  static QApplication App = [] {
+    KeepCachesAndSettingsOffTheDisk();
+    return QApplication(Argc, Argv);
+  }();
   static bool Settings = [] {
     InitializeAppSettings(ONDAVIS_DATA_DIR "ondavis");
     return true;

@@ -44,6 +44,7 @@ double PeakMegabytes() {
 // shown), then its peak memory to the parent through Report, and out.
 int RunChild(int argc, char* argv[], int Report) {
   if (!std::getenv("DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  KeepCachesAndSettingsOffTheDisk();
   QApplication Application(argc, argv);
   InitializeAppSettings(ONDAVIS_DATA_DIR "ondavis");
   DialogHooks().ErrorDialog = [](const QString& Text) {

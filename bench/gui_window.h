@@ -25,6 +25,7 @@ inline QApplication& BenchApplication(const char* Name) {
   static char* Argv[] = {const_cast<char*>(Name), nullptr};
   static QApplication* Made = [] {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    KeepCachesAndSettingsOffTheDisk();
     return new QApplication(Argc, Argv);
   }();
   return *Made;

@@ -53,6 +53,8 @@ int main(int argc, char* argv[]) {
   ::testing::InitGoogleTest(&argc, argv);
   // Listing the tests (CTest does it before running them) needs no display.
   if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
+  // As the program starts: Qt and the OpenGL driver write no file of their own.
+  KeepCachesAndSettingsOffTheDisk();
   QApplication Application(argc, argv);
   // ResourcesPath becomes the source tree, which holds geoids/ and resources/.
   InitializeAppSettings(ONDAVIS_DATA_DIR "gui_tests");

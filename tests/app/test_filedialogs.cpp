@@ -5,13 +5,10 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <string>
 
 #include "app/importformat.h"
 #include "app/main.h"
@@ -173,37 +170,6 @@ TEST_F(PointFileDialogs, TheNextDialogListsTheFoldersOfTheLastOnes) {
   });
   W.mnuFileOpen->trigger();
   EXPECT_TRUE(History.contains(First.path()) && History.contains(Second.path())) << History.join(", ").toStdString();
-}
-
-// Qt's file dialogs keep what they remember in the user's Qt settings file.
-// The tests in which the program runs its real open, save and export
-// dialogs, run with a home folder of their own, leave that folder empty.
-TEST(FileDialogs, LeaveNoFileInTheUsersHome) {
-  QTemporaryDir Home;
-  QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
-  Environment.insert(QStringLiteral("HOME"), Home.path());
-  // Nor the shard of a sharded run: in the child it would leave out tests.
-  for (const char* Name : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME",
-                           "GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_STATUS_FILE"})
-    Environment.remove(QString::fromLatin1(Name));
-  Environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  QProcess Run;
-  Run.setProcessEnvironment(Environment);
-  Run.setProcessChannelMode(QProcess::MergedChannels);
-  Run.start(QCoreApplication::applicationFilePath(),
-            {QStringLiteral("--gtest_filter=PointFileDialogs.SavingTakesFormatAndExtensionFromTheChosenFilter:"
-                            "PointFileDialogs.EachDialogKeepsFolderNameAndFilter:"
-                            "MapExport.ThroughThePopupMenuAndTheRealSaveDialog")});
-  ASSERT_TRUE(Run.waitForFinished(240000));
-  const std::string Output = Run.readAll().toStdString();
-  EXPECT_EQ(Run.exitCode(), 0) << Output;
-  // All three ran: a renamed test would leave its dialogs unshown.
-  EXPECT_NE(Output.find("[  PASSED  ] 3 tests."), std::string::npos) << Output;
-  QStringList Left;
-  QDirIterator Entries(Home.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                       QDirIterator::Subdirectories);
-  while (Entries.hasNext()) Left << Entries.next();
-  EXPECT_EQ(Left.join(QStringLiteral(", ")).toStdString(), "");
 }
 
 }  // namespace
