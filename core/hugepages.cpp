@@ -11,8 +11,8 @@
 namespace {
 
 // The page in front of each block, its mapping's first, holds the mapping's
-// length for FreeHugePages: no other page of the block is touched before
-// its user fills it.
+// length for FreeHugePages; the block itself stays untouched until its user
+// fills it.
 std::size_t HeadBytes() { return static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)); }
 
 std::uintptr_t RoundUp(std::uintptr_t Value, std::size_t Unit) { return (Value + Unit - 1) / Unit * Unit; }
