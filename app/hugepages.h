@@ -4,9 +4,11 @@
 
 // While one lives, on its thread, every block of 4 MB or more that the
 // program allocates with new (those of a component included, which the
-// program cannot reach otherwise) is advised so. For that the program
-// replaces every form of operator new and delete (hugepages.cpp): all of
-// them allocate with malloc or aligned_alloc and give back with free.
+// program cannot reach otherwise) is a mapping of its own on huge pages. For
+// that the program replaces every form of operator new and delete
+// (hugepages.cpp). Under AddressSanitizer it does not: the sanitizer checks
+// each new and delete pair only through the library's operators, and the
+// advice is only for speed; a scope then does nothing.
 class THugePageScope {
 public:
   THugePageScope();

@@ -9,7 +9,6 @@
 #include <unistd.h>
 #include <utility>
 
-#include "app/hugepages.h"
 #include "app/platform.h"
 #include "core/errors.h"
 #include "core/filedescriptor.h"
@@ -77,7 +76,7 @@ void TfrmSpecFormat::ConnectHandlers() {
           [this] { RunHandler([this] { cmbDataOrderChange(cmbDataOrder); }); });
 }
 
-QByteArray ReadPointFile(const QString& FileName) {
+THugePageBuffer ReadPointFile(const QString& FileName) {
   // Opened without blocking: open() of a FIFO with no writer would wait
   // for one forever. The check of the type follows on the open file, so the
   // name cannot be swapped in between.
@@ -87,35 +86,32 @@ QByteArray ReadPointFile(const QString& FileName) {
   if (::fstat(File.Get(), &Info) != 0 || !S_ISREG(Info.st_mode)) RaiseOpenError(FileName);
   // A regular file is read as usual, waiting for the data where it must.
   ::fcntl(File.Get(), F_SETFL, ::fcntl(File.Get(), F_GETFL) & ~O_NONBLOCK);
-  // One allocation of the file's size, with a byte to spare for the read
-  // that finds its end; a file that grows meanwhile is read to its end all
-  // the same.
-  QByteArray Bytes(static_cast<qsizetype>(Info.st_size) + 1, Qt::Uninitialized);
-  AdviseHugePages(Bytes.data(), static_cast<size_t>(Bytes.size()));
-  qsizetype Filled = 0;
+  // One block of the file's size, with a byte to spare for the read that
+  // finds its end; a file that grows meanwhile is read to its end all the
+  // same.
+  THugePageBuffer Bytes(static_cast<size_t>(Info.st_size) + 1);
   for (;;) {
-    if (Filled == Bytes.size()) Bytes.resize(Bytes.size() + Bytes.size() / 2);
-    const ssize_t Read = ::read(File.Get(), Bytes.data() + Filled, static_cast<size_t>(Bytes.size() - Filled));
+    if (Bytes.Size() == Bytes.Capacity()) Bytes.Reallocate(Bytes.Capacity() + Bytes.Capacity() / 2);
+    const ssize_t Read = ::read(File.Get(), Bytes.Data() + Bytes.Size(), Bytes.Capacity() - Bytes.Size());
     if (Read < 0 && errno == EINTR) continue;
     if (Read < 0) throw EInOutError(std::strerror(errno));
     if (Read == 0) break;
-    Filled += Read;
+    Bytes.SetSize(Bytes.Size() + static_cast<size_t>(Read));
   }
-  Bytes.truncate(Filled);
   return Bytes;
 }
 
 void TfrmSpecFormat::LoadPreview(const QString& FileName) {
-  QByteArray Bytes = ReadPointFile(FileName);
-  Memo1->ShowFile(std::string_view(Bytes.constData(), static_cast<size_t>(Bytes.size())));
+  THugePageBuffer Bytes = ReadPointFile(FileName);
+  Memo1->ShowFile(Bytes.View());
   FFileBytes = std::move(Bytes);
 }
 
-QByteArray TfrmSpecFormat::TakeFileBytes() {
+THugePageBuffer TfrmSpecFormat::TakeFileBytes() {
   // Once the dialog is closed nobody sees the preview again before the next
   // one replaces it: its memory goes back at once, before the import's peak.
   Memo1->ShowFile({});
-  return std::exchange(FFileBytes, QByteArray());
+  return std::exchange(FFileBytes, THugePageBuffer());
 }
 
 void TfrmSpecFormat::ShowModal() {

@@ -3,7 +3,6 @@
 // user pick its data order before the import reads it. Made once at start-up
 // and kept, with its chosen order, for the whole run; the import reads
 // Imported and DataOrder after each run.
-#include <QByteArray>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
@@ -12,6 +11,7 @@
 
 #include "app/pointlist.h"
 #include "app/previewmemo.h"
+#include "core/hugepages.h"
 
 class TfrmSpecFormat : public QDialog {
 public:
@@ -31,7 +31,7 @@ public:
   void LoadPreview(const QString& FileName);
   // The bytes of the last preview, handed over once the dialog is closed:
   // the dialog keeps neither them nor their preview.
-  QByteArray TakeFileBytes();
+  THugePageBuffer TakeFileBytes();
   // Runs the dialog modally (through the test hook when one is set).
   void ShowModal();
 
@@ -54,14 +54,14 @@ protected:
 private:
   void CreateControls();
   void ConnectHandlers();
-  QByteArray FFileBytes;
+  THugePageBuffer FFileBytes;
 };
 
 // The whole content of a point file. Raises EFOpenError ("Unable to open
 // file \"%s\"") when it cannot be opened or is not a regular file (a FIFO
 // or a device would block or never end), and EInOutError when it cannot be
-// read.
-QByteArray ReadPointFile(const QString& FileName);
+// read. A large file's bytes lie on huge pages.
+THugePageBuffer ReadPointFile(const QString& FileName);
 
 // The import-format dialog, from start-up to the end of the program.
 extern TfrmSpecFormat* frmSpecFormat;

@@ -60,12 +60,11 @@ void TfrmMain::mnuFileOpenClick(QObject*) {
   frmSpecFormat->ShowModal();
   // The import takes the bytes that the preview showed: the file is read
   // once, and what is imported is what the user saw.
-  QByteArray Bytes = frmSpecFormat->TakeFileBytes();
+  THugePageBuffer Bytes = frmSpecFormat->TakeFileBytes();
   if (!frmSpecFormat->Imported) return;
   const int32_t DataOrder = frmSpecFormat->DataOrder;
-  TPointImport Import =
-      ImportPointText(std::string_view(Bytes.constData(), static_cast<size_t>(Bytes.size())), DataOrder);
-  Bytes.clear();  // before the grid is filled: memory peaks there
+  TPointImport Import = ImportPointText(Bytes.View(), DataOrder);
+  Bytes = THugePageBuffer();  // before the grid is filled: memory peaks there
   if (!Import.Valid()) {
     QString Message = "No point was found in file : " + FileName;
     if (Import.NotTaken > 0) Message += "\n" + NotTakenMessage(Import);

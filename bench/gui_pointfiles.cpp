@@ -38,8 +38,7 @@ void ComputePoints(TPointList& Points, const TEGM2008FullGrid& Engine) {
 // bytes as the preview reads them, imported in the data order, and freed
 // before the grid is filled.
 TPointImport ImportFile(const QString& FileName, int32_t DataOrder) {
-  const QByteArray Bytes = ReadPointFile(FileName);
-  return ImportPointText(std::string_view(Bytes.constData(), static_cast<size_t>(Bytes.size())), DataOrder);
+  return ImportPointText(ReadPointFile(FileName).View(), DataOrder);
 }
 
 QApplication& Application() { return BenchApplication("bench_gui_pointfiles"); }

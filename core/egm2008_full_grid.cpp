@@ -6,7 +6,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -60,7 +59,7 @@ bool ReadBigEndian(std::FILE* File, T& Value) {
 std::shared_ptr<float[]> AllocateValues(std::size_t Count) {
   void* Storage = AllocateOnHugePages(Count * sizeof(float));
   if (!Storage) throw std::bad_alloc();
-  return std::shared_ptr<float[]>(static_cast<float*>(Storage), [](float* Values) { std::free(Values); });
+  return std::shared_ptr<float[]>(static_cast<float*>(Storage), [](float* Values) { FreeHugePages(Values); });
 }
 
 // The largest magnitude of an undulation in a grid file, in metres: the

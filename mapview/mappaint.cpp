@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
 #include "core/errors.h"
@@ -168,9 +167,9 @@ QImage NewMapImage(int32_t Width, int32_t Height) {
   void* Memory = AllocateOnHugePages(Stride * static_cast<std::size_t>(Height));
   if (!Memory) throw Exception("Out of memory");
   QImage Image(static_cast<uchar*>(Memory), Width, Height, static_cast<qsizetype>(Stride),
-               QImage::Format_RGB32, [](void* Data) { std::free(Data); }, Memory);
+               QImage::Format_RGB32, [](void* Data) { FreeHugePages(Data); }, Memory);
   if (Image.isNull()) {
-    std::free(Memory);
+    FreeHugePages(Memory);
     throw Exception("Out of memory");
   }
   return Image;

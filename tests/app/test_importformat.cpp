@@ -147,8 +147,8 @@ TEST_F(ImportFormatDialog, PreviewEndsLinesAsTheImportDoes) {
     EXPECT_EQ(Dialog.Memo1->Text(), C.Shown) << C.File;
     EXPECT_EQ(Dialog.Memo1->LineCount(), C.Lines) << C.File;
     EXPECT_TRUE(Dialog.Memo1->CutLines().empty());
-    EXPECT_EQ(Dialog.TakeFileBytes().toStdString(), C.File);
-    EXPECT_TRUE(Dialog.TakeFileBytes().isEmpty());  // handed over once
+    EXPECT_EQ(Dialog.TakeFileBytes().View(), C.File);
+    EXPECT_TRUE(Dialog.TakeFileBytes().View().empty());  // handed over once
   }
 }
 
@@ -167,7 +167,7 @@ TEST_F(ImportFormatDialog, ALineTooLongToLayOutIsCutWithAMark) {
   EXPECT_EQ(Shown, QString::fromStdString(Whole + "\n" + std::string(Max, 'b') + CutMarkText(Max + 1) +
                                           "\r\n12.5,100.25\r" + std::string(Max - 1, 'c') + CutMarkText(Max + 3)));
   EXPECT_EQ(Dialog.Memo1->CutLines(), (std::vector<int64_t>{1, 3}));
-  EXPECT_EQ(Dialog.TakeFileBytes().toStdString(), File);
+  EXPECT_EQ(Dialog.TakeFileBytes().View(), File);
 }
 
 // The user may edit the preview; what the import reads is the file as read.
@@ -188,7 +188,7 @@ TEST_F(ImportFormatDialog, ThePreviewIsEditableAndEscStillCancels) {
     EXPECT_FALSE(D.isVisible());
   });
   EXPECT_FALSE(Dialog.Imported);
-  EXPECT_EQ(Dialog.TakeFileBytes(), "1 2\n");
+  EXPECT_EQ(Dialog.TakeFileBytes().View(), "1 2\n");
 }
 
 // A FIFO would block the open until a writer comes, a folder or a device has
@@ -207,7 +207,7 @@ TEST(ReadPointFile, RefusesWhatIsNotARegularFile) {
   }
   const QString Empty = Dir.filePath("empty.txt");
   WriteBytes(Empty, "");
-  EXPECT_TRUE(ReadPointFile(Empty).isEmpty());
+  EXPECT_TRUE(ReadPointFile(Empty).View().empty());
 }
 
 // ---- Through the main window's File > Open ----------------------------------
@@ -256,7 +256,7 @@ TEST_F(OpenThroughTheWindow, TheImportTakesWhatThePreviewShowed) {
   EXPECT_TRUE(Errors.isEmpty()) << Errors.join("\n").toStdString();
   EXPECT_EQ(LinesOf(W.FLines), (std::vector<std::string>{"A1,13.75,100.5", "A2,14.25,101"}));
   // The dialog keeps no copy, nor the preview.
-  EXPECT_TRUE(frmSpecFormat->TakeFileBytes().isEmpty());
+  EXPECT_TRUE(frmSpecFormat->TakeFileBytes().View().empty());
   EXPECT_EQ(frmSpecFormat->Memo1->Text(), "");
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/addresssanitizer.h"
 #include "core/egm2008_full_grid.h"
 #include "core/egm2008_window_sum.h"
 #include "core/errors.h"
@@ -27,17 +28,7 @@ constexpr double Deg = 0.017453292519943295;
 // The numbers are proven by the plain build; under the address sanitizer,
 // which makes the node-by-node splines some twenty times slower, a sample
 // guards the memory accesses.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr std::size_t ComparedPoints = 50000;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr std::size_t ComparedPoints = 50000;
-#else
-constexpr std::size_t ComparedPoints = 1000000;
-#endif
-#else
-constexpr std::size_t ComparedPoints = 1000000;
-#endif
+constexpr std::size_t ComparedPoints = ONDAVIS_ADDRESS_SANITIZER ? 50000 : 1000000;
 
 // The undulation as the engine computed it before the weights: each window
 // row solved by InitSpline and evaluated by spline at the point's column,
