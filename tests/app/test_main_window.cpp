@@ -121,6 +121,7 @@ TEST(MainWindow, StateRightAfterStartUp) {
 // (Compute gives the new one's), the typed height stays.
 TEST(MainWindow, ChoosingAModelShowsItsDescriptionAndDropsTheOtherModelsResults) {
   TfrmMain& W = SharedMainWindow();
+  W.cmbGeoidModel->setCurrentIndex(1);  // EGM2008, as start-up leaves it, whatever an earlier test chose
   W.txtEllHi->setText(QStringLiteral("100"));
   W.txtVardel->setText(QStringLiteral(" 12.3456"));
   W.txtMslHi->setText(QStringLiteral("  87.654"));
