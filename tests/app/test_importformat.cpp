@@ -19,10 +19,10 @@
 #include "app/platform.h"
 #include "core/errors.h"
 #include "tests/app/dialog_log.h"
-#include "tests/app/file_dialog_user.h"
 #include "tests/app/point_lists.h"
 #include "tests/app/shared_main_window.h"
 #include "tests/app/test_files.h"
+#include "tests/app/test_scope.h"
 
 namespace {
 
@@ -336,8 +336,8 @@ void WhenTheFormatDialogShows(std::function<void(TfrmSpecFormat&)> Play) {
 
 // Esc presses Cancel wherever the focus is: in the preview, where it is when
 // the dialog first shows, in the data-order box and on either button. Each
-// time the real dialogs run from File > Open, and the window keeps the
-// points it had.
+// time the real import-format dialog runs from File > Open, and the window
+// keeps the points it had.
 TEST_F(OpenThroughTheWindow, EscCancelsFromEveryControl) {
   const QString Kept = Dir.filePath("kept.txt"), Other = Dir.filePath("other.txt");
   WriteBytes(Kept, "1 2\n3 4\n");
@@ -351,10 +351,11 @@ TEST_F(OpenThroughTheWindow, EscCancelsFromEveryControl) {
   W.mnuFileOpen->trigger();
   ASSERT_EQ(LinesOf(W.FLines), (std::vector<std::string>{"1,2", "3,4"}));
 
-  // A dialog that has never shown, as at start-up.
+  // A dialog that has never shown, as at start-up, run for real. (The open
+  // dialog's part, the path typed into Qt's own dialog, has its test above.)
   delete frmSpecFormat;
   frmSpecFormat = new TfrmSpecFormat();
-  DialogHooks().OpenFileName = nullptr;
+  DialogHooks().OpenFileName = [&](const TFileDialogOptions&) { return Other; };
   DialogHooks().ImportFormat = nullptr;
   const struct {
     const char* Where;
@@ -369,7 +370,6 @@ TEST_F(OpenThroughTheWindow, EscCancelsFromEveryControl) {
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Where);
     int Shown = 0;
-    WhenAFileDialogOpens([&](QFileDialog& Dialog) { TypePathAndAccept(Dialog, Other); });
     WhenTheFormatDialogShows([&](TfrmSpecFormat& D) {
       ++Shown;
       if (FirstShowing) EXPECT_EQ(QApplication::focusWidget(), D.Memo1);
