@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QKeyEvent>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -87,11 +88,14 @@ THugePageBuffer ReadPointFile(const QString& FileName) {
   // A regular file is read as usual, waiting for the data where it must.
   ::fcntl(File.Get(), F_SETFL, ::fcntl(File.Get(), F_GETFL) & ~O_NONBLOCK);
   // One block of the file's size, with a byte to spare for the read that
-  // finds its end; a file that grows meanwhile is read to its end all the
-  // same.
+  // finds its end; a file that grows meanwhile, or reports no size at all
+  // (files in /proc, on some network and FUSE file systems), is read to its
+  // end all the same.
+  constexpr size_t LeastGrowth = 64 << 10;
   THugePageBuffer Bytes(static_cast<size_t>(Info.st_size) + 1);
   for (;;) {
-    if (Bytes.Size() == Bytes.Capacity()) Bytes.Reallocate(Bytes.Capacity() + Bytes.Capacity() / 2);
+    if (Bytes.Size() == Bytes.Capacity())
+      Bytes.Reallocate(Bytes.Capacity() + std::max(Bytes.Capacity() / 2, LeastGrowth));
     const ssize_t Read = ::read(File.Get(), Bytes.Data() + Bytes.Size(), Bytes.Capacity() - Bytes.Size());
     if (Read < 0 && errno == EINTR) continue;
     if (Read < 0) throw EInOutError(std::strerror(errno));

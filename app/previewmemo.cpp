@@ -75,6 +75,8 @@ void TPreviewMemo::keyPressEvent(QKeyEvent* Event) {
   QsciScintillaBase::keyPressEvent(Event);
 }
 
+bool TPreviewMemo::focusNextPrevChild(bool Next) { return QWidget::focusNextPrevChild(Next); }
+
 void TPreviewMemo::ShowFile(std::string_view Bytes) {
   // The byte-order mark is no part of the text.
   const size_t First = TTextLines(Bytes).Position();

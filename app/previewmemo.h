@@ -43,6 +43,9 @@ public:
 protected:
   // Esc goes on to the dialog.
   void keyPressEvent(QKeyEvent* Event) override;
+  // Tab and Shift+Tab move the focus on and back, as in any other control
+  // of the dialog, instead of typing a tab.
+  bool focusNextPrevChild(bool Next) override;
 
 private:
   void SetUpLook();

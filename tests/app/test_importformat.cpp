@@ -11,8 +11,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <csignal>
 #include <functional>
+#include <spawn.h>
+#include <string>
+#include <vector>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include "app/importformat.h"
 #include "app/main.h"
@@ -210,6 +216,41 @@ TEST(ReadPointFile, RefusesWhatIsNotARegularFile) {
   EXPECT_TRUE(ReadPointFile(Empty).View().empty());
 }
 
+// Files in /proc, and on some network and FUSE file systems, report size 0
+// but have content: they are read to their end. Here the environment of a
+// process of our own, a few hundred kilobytes of points in variables of
+// 10 KB (the system's limit for one is 128 KB), each ended by a null.
+TEST(ReadPointFile, ReadsAFileThatReportsNoSizeToItsEnd) {
+  std::vector<std::string> Variables;
+  std::string Points;
+  for (int k = 0; k < 30; ++k) {
+    std::string Variable = "P" + std::to_string(k) + "=";
+    while (Variable.size() < 10000) Variable += "12.5 100.25\n";
+    Points += Variable + '\0';
+    Variables.push_back(std::move(Variable));
+  }
+  std::vector<char*> Environment;
+  for (std::string& Variable : Variables) Environment.push_back(Variable.data());
+  Environment.push_back(nullptr);
+  char* const Arguments[] = {const_cast<char*>("sleep"), const_cast<char*>("60"), nullptr};
+  pid_t Child;
+  ASSERT_EQ(posix_spawn(&Child, "/bin/sleep", nullptr, nullptr, Arguments, Environment.data()), 0);
+  const QString Name = "/proc/" + QString::number(Child) + "/environ";
+  struct stat Info;
+  ASSERT_EQ(::stat(QFile::encodeName(Name).constData(), &Info), 0);
+  EXPECT_EQ(Info.st_size, 0);
+  // The spawn returns before the new program has its environment in place.
+  const auto Shown = [&Name] {
+    QFile Environ(Name);
+    return Environ.open(QIODevice::ReadOnly) && !Environ.read(1).isEmpty();
+  };
+  for (int Waits = 0; !Shown() && Waits < 1000; ++Waits) QTest::qSleep(5);
+  const THugePageBuffer Read = ReadPointFile(Name);
+  ::kill(Child, SIGKILL);
+  ::waitpid(Child, nullptr, 0);
+  EXPECT_TRUE(Read.View() == Points) << "read " << Read.Size() << " of " << Points.size() << " bytes";
+}
+
 // ---- Through the main window's File > Open ----------------------------------
 
 class OpenThroughTheWindow : public ::testing::Test {
@@ -238,6 +279,22 @@ TEST_F(OpenThroughTheWindow, AFifoIsRefusedWithoutWaiting) {
   W.mnuFileOpen->trigger();
   EXPECT_EQ(Errors, QStringList{"Unable to open file \"" + Fifo + "\""});
   EXPECT_FALSE(FormatShown);
+}
+
+// A file that reports size 0, here the name of the program's own thread in
+// /proc, is imported whole.
+TEST_F(OpenThroughTheWindow, AFileThatReportsNoSizeIsImportedWhole) {
+  char OldName[16] = {};
+  ASSERT_EQ(::prctl(PR_GET_NAME, OldName), 0);
+  ASSERT_EQ(::prctl(PR_SET_NAME, "-33.9 18.4"), 0);
+  const QString Name = "/proc/thread-self/comm";
+  DialogHooks().OpenFileName = [&](const TFileDialogOptions&) { return Name; };
+  DialogHooks().ImportFormat = [](QDialog& D) { QTest::mouseClick(static_cast<TfrmSpecFormat&>(D).cmdImport, Qt::LeftButton); };
+  W.mnuFileOpen->trigger();
+  ::prctl(PR_SET_NAME, OldName);
+  EXPECT_TRUE(Errors.isEmpty()) << Errors.join("\n").toStdString();
+  EXPECT_EQ(LinesOf(W.FLines), (std::vector<std::string>{"-33.9,18.4"}));
+  EXPECT_EQ(W.stbMain->PanelText(1), "Opened file : " + Name);
 }
 
 // The file changes on disk while the user looks at the preview: the import
@@ -389,6 +446,35 @@ TEST_F(OpenThroughTheWindow, EscCancelsFromEveryControl) {
     EXPECT_EQ(frmSpecFormat->Memo1->Text(), "");
     EXPECT_TRUE(Errors.isEmpty()) << Errors.join("\n").toStdString();
   }
+}
+
+// Tab moves the focus from the preview on in the dialog's order (preview,
+// data-order box, Import, Cancel) and round again, Shift+Tab back; the
+// preview's text gets no tab.
+TEST_F(OpenThroughTheWindow, TabMovesTheFocusFromThePreviewAndBack) {
+  const QString Name = Dir.filePath("points.txt");
+  WriteBytes(Name, "1 2\n");
+  DialogHooks().OpenFileName = [&](const TFileDialogOptions&) { return Name; };
+  DialogHooks().ImportFormat = nullptr;
+  WhenTheFormatDialogShows([](TfrmSpecFormat& D) {
+    D.Memo1->setFocus(Qt::OtherFocusReason);
+    const struct {
+      Qt::Key Key;
+      QWidget* Focus;
+    } Steps[] = {
+        {Qt::Key_Tab, D.cmbDataOrder}, {Qt::Key_Tab, D.cmdImport}, {Qt::Key_Tab, D.cmdCancel},
+        {Qt::Key_Tab, D.Memo1},        {Qt::Key_Backtab, D.cmdCancel}, {Qt::Key_Tab, D.Memo1},
+        {Qt::Key_Tab, D.cmbDataOrder}, {Qt::Key_Backtab, D.Memo1},
+    };
+    for (const auto& Step : Steps) {
+      QTest::keyClick(D.windowHandle(), Step.Key, Step.Key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+      EXPECT_EQ(QApplication::focusWidget(), Step.Focus) << Step.Focus->metaObject()->className();
+    }
+    EXPECT_EQ(D.Memo1->Text(), "1 2\n");
+    QTest::keyClick(D.windowHandle(), Qt::Key_Escape);
+  });
+  W.mnuFileOpen->trigger();
+  EXPECT_FALSE(frmSpecFormat->Imported);
 }
 
 }  // namespace
