@@ -289,7 +289,11 @@ TEST_F(OpenThroughTheWindow, AFileThatReportsNoSizeIsImportedWhole) {
   ASSERT_EQ(::prctl(PR_SET_NAME, "-33.9 18.4"), 0);
   const QString Name = "/proc/thread-self/comm";
   DialogHooks().OpenFileName = [&](const TFileDialogOptions&) { return Name; };
-  DialogHooks().ImportFormat = [](QDialog& D) { QTest::mouseClick(static_cast<TfrmSpecFormat&>(D).cmdImport, Qt::LeftButton); };
+  DialogHooks().ImportFormat = [](QDialog& D) {
+    auto& Format = static_cast<TfrmSpecFormat&>(D);
+    Format.cmbDataOrder->setCurrentIndex(0);
+    QTest::mouseClick(Format.cmdImport, Qt::LeftButton);
+  };
   W.mnuFileOpen->trigger();
   ::prctl(PR_SET_NAME, OldName);
   EXPECT_TRUE(Errors.isEmpty()) << Errors.join("\n").toStdString();
