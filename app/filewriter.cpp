@@ -2,17 +2,24 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <random>
 #include <string>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
-EFileWriteError::EFileWriteError(int Error, bool Creating)
-    : EInOutError(std::strerror(Error)), Creating(Creating) {}
+EFileWriteError::EFileWriteError(int Error, bool Creating) : EFileWriteError(Error, Creating, std::strerror(Error)) {}
+
+EFileWriteError::EFileWriteError(int Error, bool Creating, std::string Message)
+    : EInOutError(std::move(Message)), Error(Error), Creating(Creating) {}
 
 namespace {
 
@@ -50,11 +57,66 @@ int Allocate(int Descriptor, const struct stat& Old, std::uint64_t Size) {
 
 }  // namespace
 
+// The bytes of an existing file that an in-place write overwrites, read just
+// before they are overwritten, so that a write that fails part way can put
+// them back.
+class TOldContent {
+public:
+  // Reader is the file open for reading, or -1 where the user may not read
+  // it: its bytes then cannot be kept.
+  TOldContent(TFileDescriptor Reader, std::uint64_t OldSize, std::uint64_t NewSize)
+      : FReader(std::move(Reader)), FOldSize(OldSize) {
+    if (FReader.Get() >= 0) FBytes.reserve(static_cast<std::size_t>(std::min(OldSize, NewSize)));
+  }
+
+  // Keeps the old bytes from Position on that a write of Count bytes there
+  // overwrites; EFileWriteError where they cannot be read.
+  void Keep(std::uint64_t Position, std::size_t Count) {
+    if (Position >= FOldSize) return;
+    const auto Overwritten = static_cast<std::size_t>(std::min<std::uint64_t>(Count, FOldSize - Position));
+    if (FReader.Get() < 0) {
+      FLost = true;
+      return;
+    }
+    const std::size_t From = FBytes.size();
+    FBytes.resize(From + Overwritten);
+    for (std::size_t Done = 0; Done < Overwritten;) {
+      const ssize_t Read = Uninterrupted([&] {
+        return ::pread(FReader.Get(), FBytes.data() + From + Done, Overwritten - Done,
+                       static_cast<off_t>(Position + Done));
+      });
+      if (Read < 0) ThrowWriteError(errno);
+      if (Read == 0) ThrowWriteError(EIO);  // cut short by someone else meanwhile
+      Done += static_cast<std::size_t>(Read);
+    }
+  }
+
+  // The old bytes back at their place and the old size, on the disk; false
+  // where that fails or the bytes could not be kept.
+  bool PutBack(int Writer) const {
+    for (std::size_t Done = 0; Done < FBytes.size();) {
+      const ssize_t Written = Uninterrupted(
+          [&] { return ::pwrite(Writer, FBytes.data() + Done, FBytes.size() - Done, static_cast<off_t>(Done)); });
+      if (Written <= 0) return false;
+      Done += static_cast<std::size_t>(Written);
+    }
+    return ::ftruncate(Writer, static_cast<off_t>(FOldSize)) == 0 && ::fsync(Writer) == 0 && !FLost;
+  }
+
+private:
+  TFileDescriptor FReader;
+  std::uint64_t FOldSize;
+  std::string FBytes;
+  bool FLost = false;
+};
+
 void TOutputFile::Write(std::string_view Bytes) {
+  if (FKept) FKept->Keep(FPosition, Bytes.size());
   while (!Bytes.empty()) {
     const ssize_t Written = Uninterrupted([&] { return ::write(Descriptor(), Bytes.data(), Bytes.size()); });
     if (Written < 0) ThrowWriteError(errno);
     Bytes.remove_prefix(static_cast<std::size_t>(Written));
+    FPosition += static_cast<std::uint64_t>(Written);
   }
 }
 
@@ -71,65 +133,156 @@ void TOutputFile::Reserve(std::uint64_t Size) {
 }
 
 void TOutputFile::CutHere() {
-  const off_t End = ::lseek(Descriptor(), 0, SEEK_CUR);
-  if (End < 0 || ::ftruncate(Descriptor(), End) != 0) ThrowWriteError(errno);
+  if (::ftruncate(Descriptor(), static_cast<off_t>(FPosition)) != 0) ThrowWriteError(errno);
+}
+
+void TOutputFile::Sync() {
+  // A device or a pipe has nothing to sync: EINVAL.
+  if (::fsync(Descriptor()) != 0 && errno != EINVAL) ThrowWriteError(errno);
 }
 
 void TOutputFile::Close() {
-  // A device or a pipe has nothing to sync: EINVAL.
-  if (::fsync(Descriptor()) != 0 && errno != EINVAL) ThrowWriteError(errno);
-  if (::close(FFile.Release()) != 0) ThrowWriteError(errno);
+  Sync();
+  // Interrupted by a signal, close() on Linux has closed the file all the
+  // same.
+  if (::close(FFile.Release()) != 0 && errno != EINTR) ThrowWriteError(errno);
 }
 
 namespace {
 
 using TWriteContent = std::function<void(TOutputFile&)>;
 
-// The errors with which a folder refuses a new file, or a rename onto a
-// file of another user (a sticky folder).
-bool IsRefusedByFolder(int Error) { return Error == EACCES || Error == EPERM || Error == EROFS; }
+// ---- Finding the file that a save writes ----------------------------------
 
-// The folder part of an absolute path.
-std::string FolderOf(const std::string& Path) {
-  const std::size_t Slash = Path.rfind('/');
-  return Slash == 0 ? "/" : Path.substr(0, Slash);
+// Where a save writes: the folder that holds the file, open, and the file's
+// name in it.
+struct TSaveTarget {
+  TFileDescriptor Folder;
+  std::string Name;
+};
+
+TFileDescriptor OpenPath(int Folder, const char* Name) {
+  return TFileDescriptor(::openat(Folder, Name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
 }
 
-// What the symbolic link Path names; false where Path is no link (or does
-// not exist).
-bool ReadLink(const std::string& Path, std::string& Link) {
+// Puts the names of Path in front of the names still to walk (Ahead, whose
+// next name is its last).
+void PutInFront(std::vector<std::string>& Ahead, std::string_view Path) {
+  std::vector<std::string> Names;
+  for (std::size_t From = 0; From <= Path.size();) {
+    const std::size_t Slash = std::min(Path.find('/', From), Path.size());
+    const std::string_view Name = Path.substr(From, Slash - From);
+    if (!Name.empty() && Name != ".") Names.emplace_back(Name);
+    From = Slash + 1;
+  }
+  Ahead.insert(Ahead.end(), Names.rbegin(), Names.rend());
+}
+
+// What the open symbolic link Link names.
+std::string LinkText(int Link) {
+  std::string Text;
   for (std::size_t Room = 256;; Room *= 2) {
-    Link.resize(Room);
-    const ssize_t Length = ::readlink(Path.c_str(), Link.data(), Room);
-    if (Length < 0) return false;
+    Text.resize(Room);
+    const ssize_t Length = ::readlinkat(Link, "", Text.data(), Room);
+    if (Length < 0) ThrowCreateError(errno);
     if (static_cast<std::size_t>(Length) < Room) {
-      Link.resize(static_cast<std::size_t>(Length));
-      return true;
+      Text.resize(static_cast<std::size_t>(Length));
+      return Text;
     }
   }
 }
 
-// The file that a save to the absolute Path writes: Path with its symbolic
-// links followed to the file they name, which need not exist yet.
-std::string LinkedFile(std::string Path) {
+// The user whose rights the file system checks: the file-system user ID,
+// which an invalid ID returns unchanged.
+uid_t FileSystemUser() { return static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1))); }
+
+// The kernel's rule for links in shared folders: in a sticky folder that
+// everybody may write, anybody could have put a link under any name, so only
+// the links of the folder's owner and of the user are followed.
+bool MayFollow(int Folder, const struct stat& Link) {
+  struct stat Shared;
+  if (::fstat(Folder, &Shared) != 0) ThrowCreateError(errno);
+  if ((Shared.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH)) return true;
+  return Link.st_uid == Shared.st_uid || Link.st_uid == FileSystemUser();
+}
+
+// The folder and name of the file that a save to the absolute Path writes:
+// Path with its symbolic links followed, one name at a time, as the kernel
+// follows them; the file need not exist yet.
+TSaveTarget FindTarget(std::string_view Path) {
   constexpr int MostLinks = 40;  // the system's own limit for one path
-  std::string Link;
-  for (int Links = 0; ReadLink(Path, Link); ++Links) {
-    if (Links == MostLinks) ThrowCreateError(ELOOP);
-    Path = Link.front() == '/' ? Link : FolderOf(Path) + "/" + Link;
+  std::vector<std::string> Ahead;
+  PutInFront(Ahead, Path);
+  TFileDescriptor Folder = OpenPath(AT_FDCWD, "/");
+  if (Folder.Get() < 0) ThrowCreateError(errno);
+  for (int Links = 0;;) {
+    if (Ahead.empty()) return {std::move(Folder), "."};  // the root itself, which no save can write
+    std::string Name = std::move(Ahead.back());
+    Ahead.pop_back();
+    const bool Last = Ahead.empty();
+    TFileDescriptor Entry = OpenPath(Folder.Get(), Name.c_str());
+    if (Entry.Get() < 0) {
+      if (errno == ENOENT && Last) return {std::move(Folder), std::move(Name)};
+      ThrowCreateError(errno);
+    }
+    struct stat Info;
+    if (::fstat(Entry.Get(), &Info) != 0) ThrowCreateError(errno);
+    if (S_ISLNK(Info.st_mode)) {
+      if (++Links > MostLinks) ThrowCreateError(ELOOP);
+      if (!MayFollow(Folder.Get(), Info)) ThrowCreateError(EACCES);
+      const std::string Link = LinkText(Entry.Get());
+      PutInFront(Ahead, Link);
+      if (!Link.empty() && Link.front() == '/') Folder = OpenPath(AT_FDCWD, "/");
+      continue;
+    }
+    if (Last) return {std::move(Folder), std::move(Name)};
+    Folder = std::move(Entry);  // a name that is no folder fails at the next step: ENOTDIR
   }
-  return Path;
 }
 
 // The existing target open for writing, or -1 with errno (ENOENT where
 // there is none). Opening asks the system whether the user may write it and
 // changes nothing yet; a pipe without a reader refuses at once (ENXIO)
 // instead of holding the program, one with a reader is then written as any
-// writer writes it, waiting while it is full.
-int OpenExisting(const std::string& Target) {
-  const int Descriptor = ::open(Target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+// writer writes it, waiting while it is full. A link put in the target's
+// place since it was found is not followed (ELOOP).
+int OpenExisting(const TSaveTarget& Target) {
+  const int Descriptor = ::openat(Target.Folder.Get(), Target.Name.c_str(),
+                                  O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
   if (Descriptor >= 0) ::fcntl(Descriptor, F_SETFL, ::fcntl(Descriptor, F_GETFL) & ~O_NONBLOCK);
   return Descriptor;
+}
+
+// The existing target Old open for reading too, or -1 where the user may not
+// read it (or another file has taken its name meanwhile).
+TFileDescriptor OpenForReading(const TSaveTarget& Target, const struct stat& Old) {
+  TFileDescriptor Reader(::openat(Target.Folder.Get(), Target.Name.c_str(),
+                                  O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
+  struct stat Same;
+  if (Reader.Get() >= 0 && (::fstat(Reader.Get(), &Same) != 0 || Same.st_dev != Old.st_dev || Same.st_ino != Old.st_ino))
+    return TFileDescriptor(-1);
+  return Reader;
+}
+
+// ---- A new file that takes the target's place -----------------------------
+
+// The errors after which a save of an existing file may still be made by
+// writing the file in place: a folder that takes no new file, or lets no
+// file replace this one (a sticky folder, a file mounted on its name); a
+// disk without the room or a free file for a second copy (the reservation
+// of the in-place write tells whether there is room for one).
+bool MayWriteInPlaceInstead(int Error) {
+  return Error == EACCES || Error == EPERM || Error == EROFS || Error == EBUSY || Error == ENOSPC ||
+         Error == EDQUOT;
+}
+
+// Whether the open folder Folder lets no entry be removed or replaced (an
+// append-only folder): a new file could be made there, but could not take
+// the old one's place, nor be removed again.
+bool KeepsItsEntries(int Folder) {
+  struct statx Info;
+  return ::statx(Folder, "", AT_EMPTY_PATH, STATX_BASIC_STATS, &Info) == 0 &&
+         (Info.stx_attributes & STATX_ATTR_APPEND) != 0;
 }
 
 // Letters for a file name that no other save picks.
@@ -141,97 +294,231 @@ std::string RandomLetters(int Count) {
   return Chosen;
 }
 
-// Makes a file of a new name in Folder with Mode, under the process's
-// file-creation mask (and the folder's default access list); its
-// descriptor, or -1 with errno.
-int CreateUniqueFile(const std::string& Folder, mode_t Mode, std::string& Name) {
+// Makes a file under a hidden name that no other file has, by Make(the
+// name), which fails with EEXIST where the name is taken: the result of
+// Make, and the name in Name, which stays empty where Make failed.
+template <class TMake>
+int UnderAHiddenName(std::string& Name, TMake Make) {
   for (int Tries = 0; Tries < 100; ++Tries) {
-    Name = Folder + "/.ondavis-save-" + RandomLetters(12);
-    const int Descriptor = ::open(Name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, Mode);
-    if (Descriptor >= 0 || errno != EEXIST) return Descriptor;
+    Name = ".ondavis-save-" + RandomLetters(12);
+    const int Result = Make(Name.c_str());
+    if (Result >= 0) return Result;
+    if (errno != EEXIST) break;
   }
+  Name.clear();
   return -1;
 }
 
-// A new file beside the target, removed again unless it took the target's
-// place.
+// Where the process can reach its own open files by name: a file without a
+// name gets one through there.
+constexpr char OwnFiles[] = "/proc/self/fd/";
+
+// Makes a file without a name in Folder with Mode, under the process's
+// file-creation mask (and the folder's default access list); its
+// descriptor, or -1 with errno: EOPNOTSUPP where such a file could not be
+// named later or the file system makes none.
+int CreateUnnamedFile(int Folder, mode_t Mode) {
+  if (::faccessat(AT_FDCWD, OwnFiles, F_OK, 0) != 0) {
+    errno = EOPNOTSUPP;
+    return -1;
+  }
+  const int Descriptor = ::openat(Folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, Mode);
+  // A kernel without such files takes the flag for a folder opened for
+  // writing: EISDIR.
+  if (Descriptor < 0 && errno == EISDIR) errno = EOPNOTSUPP;
+  return Descriptor;
+}
+
+// The new file beside the target: without a name while it is written, where
+// the file system makes such files, so that a save cut short leaves nothing
+// behind. Elsewhere it has a hidden name of its own, removed again unless it
+// took the target's place.
 class TTemporaryFile {
 public:
-  TTemporaryFile(const std::string& Folder, mode_t Mode)
-      : FFile(CreateUniqueFile(Folder, Mode, FName)),
-        FError(FFile.Descriptor() < 0 ? errno : 0),
-        FStandsUnderItsName(FFile.Descriptor() >= 0) {}
+  TTemporaryFile(int Folder, mode_t Mode) : FFolder(Folder), FFile(Create(Mode)), FError(FFile.Descriptor() < 0 ? errno : 0) {}
   ~TTemporaryFile() {
-    if (FStandsUnderItsName) ::unlink(FName.c_str());
+    if (!FName.empty()) ::unlinkat(FFolder, FName.c_str(), 0);
   }
   TTemporaryFile(const TTemporaryFile&) = delete;
   TTemporaryFile& operator=(const TTemporaryFile&) = delete;
 
-  bool Made() const noexcept { return FError == 0; }
-  // The system's reason where the file could not be made.
+  // The system's reason where the file could not be made; 0 where it was.
   int Error() const noexcept { return FError; }
   TOutputFile& File() noexcept { return FFile; }
-  // Gives it Target's name; false, with errno, where that fails.
-  bool RenameTo(const std::string& Target) {
-    if (::rename(FName.c_str(), Target.c_str()) != 0) return false;
-    FStandsUnderItsName = false;
+
+  // Gives it Target's name, in place of a file of that name; false, with
+  // errno, where that fails. A file without a name is linked to the name
+  // straight where no file has it yet (which a folder that only takes new
+  // entries allows), else first under a hidden name that the rename takes.
+  bool TakeName(const std::string& Target) {
+    if (FUnnamed) {
+      if (LinkAs(Target.c_str()) == 0) return true;
+      if (errno != EEXIST || UnderAHiddenName(FName, [this](const char* Name) { return LinkAs(Name); }) < 0) return false;
+    }
+    if (::renameat(FFolder, FName.c_str(), FFolder, Target.c_str()) != 0) return false;
+    FName.clear();
     return true;
   }
 
 private:
-  std::string FName;
+  int Create(mode_t Mode) {
+    const int Descriptor = CreateUnnamedFile(FFolder, Mode);
+    FUnnamed = Descriptor >= 0;
+    if (FUnnamed || errno != EOPNOTSUPP) return Descriptor;
+    return UnderAHiddenName(FName, [this, Mode](const char* Name) {
+      return ::openat(FFolder, Name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, Mode);
+    });
+  }
+  int LinkAs(const char* Name) const {
+    const std::string Own = OwnFiles + std::to_string(FFile.Descriptor());
+    return ::linkat(AT_FDCWD, Own.c_str(), FFolder, Name, AT_SYMLINK_FOLLOW);
+  }
+
+  const int FFolder;
+  std::string FName;  // the hidden name it has now, if any
+  bool FUnnamed = false;
   TOutputFile FFile;
   const int FError;
-  bool FStandsUnderItsName;
 };
 
-// Gives the new file the old one's owner, group and permissions; false where
-// the system will not let this user give a file that owner or group.
-bool TakeOwnerAndMode(TOutputFile& File, const struct stat& Old) {
-  // The mode after the owner: a change of owner clears the set-user-ID and
-  // set-group-ID bits.
-  return ::fchown(File.Descriptor(), Old.st_uid, Old.st_gid) == 0 &&
-         ::fchmod(File.Descriptor(), Old.st_mode & 07777) == 0;
+// The names of the extended attributes of the open file Descriptor; false
+// where they cannot be listed. A file system without them lists none.
+bool AttributeNames(int Descriptor, std::vector<std::string>& Names) {
+  std::string List;
+  for (;;) {
+    const ssize_t Size = ::flistxattr(Descriptor, nullptr, 0);
+    if (Size < 0) return errno == ENOTSUP;
+    List.resize(static_cast<std::size_t>(Size));
+    const ssize_t Listed = ::flistxattr(Descriptor, List.data(), List.size());
+    if (Listed >= 0) {
+      List.resize(static_cast<std::size_t>(Listed));
+      break;
+    }
+    if (errno != ERANGE) return false;  // more came meanwhile: again
+  }
+  // Each name ends in a null.
+  Names.clear();
+  for (std::size_t From = 0; From < List.size();) {
+    const std::size_t End = std::min(List.find('\0', From), List.size());
+    Names.emplace_back(List, From, End - From);
+    From = End + 1;
+  }
+  return true;
+}
+
+// The value of the extended attribute Name of the open file Descriptor;
+// false where it cannot be read.
+bool AttributeValue(int Descriptor, const std::string& Name, std::string& Value) {
+  for (;;) {
+    const ssize_t Size = ::fgetxattr(Descriptor, Name.c_str(), nullptr, 0);
+    if (Size < 0) return false;
+    Value.resize(static_cast<std::size_t>(Size));
+    const ssize_t Got = ::fgetxattr(Descriptor, Name.c_str(), Value.data(), Value.size());
+    if (Got >= 0) {
+      Value.resize(static_cast<std::size_t>(Got));
+      return true;
+    }
+    if (errno != ERANGE) return false;
+  }
+}
+
+// Gives the open file New the extended attributes of the open file Old, its
+// access list among them, and no other: none that the system gave New of
+// its own, such as an access list from the folder's default one. False
+// where one cannot be read, set or taken away.
+bool CopyAttributes(int Old, int New) {
+  std::vector<std::string> OldNames, NewNames;
+  if (!AttributeNames(Old, OldNames) || !AttributeNames(New, NewNames)) return false;
+  for (const std::string& Name : NewNames)
+    if (std::find(OldNames.begin(), OldNames.end(), Name) == OldNames.end() && ::fremovexattr(New, Name.c_str()) != 0)
+      return false;
+  std::string Value;
+  for (const std::string& Name : OldNames)
+    if (!AttributeValue(Old, Name, Value) || ::fsetxattr(New, Name.c_str(), Value.data(), Value.size(), 0) != 0)
+      return false;
+  return true;
+}
+
+// An existing file that a save replaces: open, and what it was.
+struct TOldFile {
+  int Descriptor;
+  struct stat Info;
+};
+
+// Gives the new file the old one's owner, group, extended attributes and
+// permissions; false where the system will not let this user give a file
+// one of them, or the old file's attributes cannot be read.
+bool TakeOldFilesLook(TOutputFile& File, const TOldFile& Old) {
+  // The attributes after the owner, which takes a file's capabilities away;
+  // the mode last, as a change of owner clears the set-user-ID and
+  // set-group-ID bits, and an access list the set-group-ID bit.
+  return ::fchown(File.Descriptor(), Old.Info.st_uid, Old.Info.st_gid) == 0 &&
+         CopyAttributes(Old.Descriptor, File.Descriptor()) && ::fchmod(File.Descriptor(), Old.Info.st_mode & 07777) == 0;
 }
 
 // The folder's entries on the disk too: without this a power cut can bring
 // the old file back after a save reported as done. A folder that the user
 // may not read cannot be opened to be synced, and is left to the system.
-void SyncFolder(const std::string& Folder) {
-  const TFileDescriptor Directory(::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+void SyncFolder(int Folder) {
+  const TFileDescriptor Directory(::openat(Folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (Directory.Get() < 0) return;
   if (::fsync(Directory.Get()) != 0 && errno != EINVAL) ThrowWriteError(errno);
 }
 
-// Writes a temporary file that then takes Target's place. For an existing
-// file (Old) it gets the old one's owner, group and permissions first, and
-// false, with nothing changed, tells that the system refuses that or the
-// rename: the file is then to be written in place.
-bool WriteAndRename(const std::string& Target, const struct stat* Old, const TWriteContent& Write) {
-  const std::string Folder = FolderOf(Target);
-  // Until it has the old file's permissions, the temporary file is the
-  // user's alone.
-  TTemporaryFile Temporary(Folder, Old ? 0600 : 0666);
-  if (!Temporary.Made()) {
-    if (Old && IsRefusedByFolder(Temporary.Error())) return false;
-    ThrowCreateError(Temporary.Error());
+// Writes a new file that then takes Target's place. For an existing file
+// (Old) it gets the old one's owner, group, attributes and permissions first,
+// and false, with nothing changed, tells that the system refuses one of
+// those or the replacement, or that the disk has no room for the copy: the
+// file is then to be written in place.
+bool WriteNewFile(const TSaveTarget& Target, const TOldFile* Old, const TWriteContent& Write) {
+  try {
+    // Until it has the old file's permissions, the new file is the user's
+    // alone.
+    TTemporaryFile New(Target.Folder.Get(), Old ? 0600 : 0666);
+    if (New.Error() != 0) ThrowCreateError(New.Error());
+    if (Old && !TakeOldFilesLook(New.File(), *Old)) return false;
+    Write(New.File());
+    // Synced, the data has nothing left for the close to report.
+    New.File().Sync();
+    if (!New.TakeName(Target.Name)) ThrowWriteError(errno);
+  } catch (const EFileWriteError& E) {
+    if (Old && MayWriteInPlaceInstead(E.Error)) return false;
+    throw;
   }
-  if (Old && !TakeOwnerAndMode(Temporary.File(), *Old)) return false;
-  Write(Temporary.File());
-  Temporary.File().Close();
-  if (!Temporary.RenameTo(Target)) {
-    if (Old && IsRefusedByFolder(errno)) return false;
-    ThrowWriteError(errno);
-  }
-  SyncFolder(Folder);
+  SyncFolder(Target.Folder.Get());
   return true;
 }
 
-// Writes over the existing regular file itself.
-void WriteInPlace(TOutputFile& File, std::uint64_t Size, const TWriteContent& Write) {
+// ---- Writing into the existing file ---------------------------------------
+
+// Raises, from the handler of the failure that ended an in-place write, the
+// error that says the file may be damaged.
+[[noreturn]] void ThrowFileMayBeDamaged() {
+  const std::string Note = "; the old content could not be put back, so the file may be damaged";
+  try {
+    throw;
+  } catch (const EFileWriteError& E) {
+    throw EFileWriteError(E.Error, false, E.Message() + Note);
+  } catch (const std::exception& E) {
+    throw EFileWriteError(EIO, false, E.what() + Note);
+  }
+}
+
+// Writes over the existing regular file Old itself. A write that fails part
+// way puts the old bytes and size back.
+void WriteInPlace(const TSaveTarget& Target, TOutputFile& File, const struct stat& Old, std::uint64_t Size,
+                  const TWriteContent& Write) {
+  TOldContent Kept(OpenForReading(Target, Old), static_cast<std::uint64_t>(Old.st_size), Size);
   File.Reserve(Size);
-  Write(File);
-  File.CutHere();
+  File.KeepOverwrittenBytesIn(Kept);
+  try {
+    Write(File);
+    File.CutHere();
+    File.Sync();
+  } catch (...) {
+    if (!Kept.PutBack(File.Descriptor())) ThrowFileMayBeDamaged();
+    throw;
+  }
   File.Close();
 }
 
@@ -270,16 +557,17 @@ void WriteThrough(TOutputFile& Target, const TWriteContent& Write) {
 }  // namespace
 
 void WriteFileSafely(const QString& FileName, std::uint64_t Size, const TWriteContent& Write) {
-  const std::string Target = LinkedFile(QFile::encodeName(QFileInfo(FileName).absoluteFilePath()).toStdString());
+  const TSaveTarget Target = FindTarget(QFile::encodeName(QFileInfo(FileName).absoluteFilePath()).toStdString());
   TOutputFile Old(OpenExisting(Target));
   if (Old.Descriptor() < 0) {
     if (errno != ENOENT) ThrowCreateError(errno);
-    WriteAndRename(Target, nullptr, Write);
+    WriteNewFile(Target, nullptr, Write);
     return;
   }
-  struct stat Existing;
-  if (::fstat(Old.Descriptor(), &Existing) != 0) ThrowCreateError(errno);
-  if (!S_ISREG(Existing.st_mode)) return WriteThrough(Old, Write);
-  if (Existing.st_nlink == 1 && WriteAndRename(Target, &Existing, Write)) return;
-  WriteInPlace(Old, Size, Write);
+  TOldFile Existing{Old.Descriptor(), {}};
+  if (::fstat(Old.Descriptor(), &Existing.Info) != 0) ThrowCreateError(errno);
+  if (!S_ISREG(Existing.Info.st_mode)) return WriteThrough(Old, Write);
+  if (Existing.Info.st_nlink == 1 && !KeepsItsEntries(Target.Folder.Get()) && WriteNewFile(Target, &Existing, Write))
+    return;
+  WriteInPlace(Target, Old, Existing.Info, Size, Write);
 }

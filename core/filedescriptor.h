@@ -14,6 +14,14 @@ public:
   }
   TFileDescriptor(const TFileDescriptor&) = delete;
   TFileDescriptor& operator=(const TFileDescriptor&) = delete;
+  TFileDescriptor(TFileDescriptor&& Other) noexcept : FDescriptor(Other.Release()) {}
+  TFileDescriptor& operator=(TFileDescriptor&& Other) noexcept {
+    if (this != &Other) {
+      if (FDescriptor >= 0) ::close(FDescriptor);
+      FDescriptor = Other.Release();
+    }
+    return *this;
+  }
 
   int Get() const noexcept { return FDescriptor; }
   // Hands the descriptor over to the caller, who closes it (to see whether

@@ -1,7 +1,8 @@
 #pragma once
 // A file system of its own (mounting one needs root): by default a tmpfs of
 // 64 KB, for the full-disk cases of the tests that write files; or another
-// type, such as a ramfs (no size limit, no fallocate).
+// type, such as a ramfs (no size limit, no fallocate), or other options,
+// such as a limit on the number of files.
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
@@ -24,6 +25,12 @@ public:
     if (!Filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return;
     const QByteArray Block(4096, 'f');
     while (Filler.write(Block) == Block.size()) {
+    }
+  }
+  // Makes empty files until the disk has no free file left (a disk with a
+  // limit on the number of files).
+  void UseUpFiles() const {
+    for (int k = 0; QFile(Path + "/file" + QString::number(k)).open(QIODevice::WriteOnly); ++k) {
     }
   }
   QTemporaryDir Dir;

@@ -12,14 +12,23 @@
 #include <QTest>
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <linux/posix_acl.h>
+#include <linux/posix_acl_xattr.h>
+#include <map>
+#include <memory>
 #include <poll.h>
 #include <string>
 #include <thread>
 #include <sys/fsuid.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/sysmacros.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "app/importformat.h"
@@ -688,16 +697,17 @@ TEST_F(PointFileCommands, AFullDiskShowsTheErrorAndKeepsTheOldFile) {
   if (!Disk.Mounted) GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
   const QString Old = Disk.Path + "/old.csv";
   WriteBytes(Old, "old content\r\n");
-  std::string Many;
-  for (int k = 0; k < 5000; ++k) {
-    Many += 'P';
-    Many += std::to_string(k);
-    Many += " 10 20 30\n";
-  }
+  // Results of more than the old file's one block: they fit neither beside
+  // it nor in its place.
+  const auto Points = [](int Count) {
+    std::string Lines;
+    for (int k = 0; k < Count; ++k) Lines += 'P' + std::to_string(k) + " 10 20 30\n";
+    return Lines;
+  };
   const struct {
     std::string Points;
     bool FillFirst;
-  } Cases[] = {{"A 1 2 3\nB 4 5 6\n", true}, {Many, false}};
+  } Cases[] = {{Points(300), true}, {Points(5000), false}};
   DialogHooks().SaveFileName = nullptr;
   for (const auto& C : Cases) {
     QFile::remove(Disk.Path + "/filler");
@@ -825,6 +835,10 @@ TEST_F(PointFileCommands, AFileWrittenInPlaceSurvivesAFullDisk) {
 
 namespace {
 
+// The extended attributes of a file, its access lists among them: name and
+// value.
+using TAttributes = std::map<std::string, std::string>;
+
 // What a save keeps of a file besides its bytes; Type 0 where there is no
 // file.
 struct TFileKind {
@@ -834,12 +848,30 @@ struct TFileKind {
   mode_t Mode = 0;
   nlink_t Links = 0;
   dev_t Device = 0;
+  TAttributes Attributes;
   bool operator==(const TFileKind&) const = default;
 };
 
 void PrintTo(const TFileKind& K, std::ostream* Out) {
   *Out << "type " << std::oct << K.Type << " owner " << std::dec << K.Owner << ':' << K.Group << " mode " << std::oct
-       << K.Mode << std::dec << " links " << K.Links << " device " << K.Device;
+       << K.Mode << std::dec << " links " << K.Links << " device " << K.Device << " attributes";
+  for (const auto& [Name, Value] : K.Attributes) *Out << ' ' << Name << '=' << testing::PrintToString(Value);
+}
+
+// The extended attributes of the file at Name, or of the link itself where
+// FollowLinks is false.
+TAttributes AttributesOf(const QByteArray& Name, bool FollowLinks) {
+  const auto List = FollowLinks ? ::listxattr : ::llistxattr;
+  const auto Get = FollowLinks ? ::getxattr : ::lgetxattr;
+  std::string Names(65536, '\0');
+  const ssize_t Listed = List(Name.constData(), Names.data(), Names.size());
+  TAttributes Attributes;
+  for (ssize_t From = 0; From < Listed; From += static_cast<ssize_t>(std::strlen(Names.c_str() + From)) + 1) {
+    std::string Value(65536, '\0');
+    const ssize_t Size = Get(Name.constData(), Names.c_str() + From, Value.data(), Value.size());
+    Attributes[Names.c_str() + From] = Value.substr(0, static_cast<std::size_t>(std::max<ssize_t>(Size, 0)));
+  }
+  return Attributes;
 }
 
 // The kind of the file at Path, or of the link itself where FollowLinks is
@@ -848,11 +880,62 @@ TFileKind KindOf(const QString& Path, bool FollowLinks) {
   struct stat S;
   const QByteArray Name = QFile::encodeName(Path);
   if ((FollowLinks ? ::stat(Name.constData(), &S) : ::lstat(Name.constData(), &S)) != 0) return {};
-  return {S.st_mode & S_IFMT, S.st_uid, S.st_gid, S.st_mode & 07777, S.st_nlink, S.st_rdev};
+  return {S.st_mode & S_IFMT, S.st_uid, S.st_gid, S.st_mode & 07777, S.st_nlink, S.st_rdev, AttributesOf(Name, FollowLinks)};
 }
 
-enum class TDisk { Plain, Tmpfs, Ramfs, Full };
-enum class TReadBack { TheResults, TheOldBytes, Nothing };
+// An access list as the system keeps it in an extended attribute: the
+// owner's, the owning group's and the others' rights, and those of one more
+// user, which the mask lets through.
+std::string AccessList(mode_t Owner, uid_t User, mode_t UserRights, mode_t Group, mode_t Others) {
+  std::string List;
+  const auto Add = [&List](auto Value) { List.append(reinterpret_cast<const char*>(&Value), sizeof Value); };
+  Add(posix_acl_xattr_header{POSIX_ACL_XATTR_VERSION});
+  const auto Entry = [&](std::uint16_t Tag, mode_t Rights, std::uint32_t Id) {
+    Add(posix_acl_xattr_entry{Tag, static_cast<std::uint16_t>(Rights), Id});
+  };
+  constexpr auto Undefined = static_cast<std::uint32_t>(ACL_UNDEFINED_ID);
+  Entry(ACL_USER_OBJ, Owner, Undefined);
+  Entry(ACL_USER, UserRights, User);
+  Entry(ACL_GROUP_OBJ, Group, Undefined);
+  Entry(ACL_MASK, UserRights | Group, Undefined);
+  Entry(ACL_OTHER, Others, Undefined);
+  return List;
+}
+
+void SetAttribute(const QString& Path, const char* Name, const std::string& Value) {
+  ASSERT_EQ(::lsetxattr(QFile::encodeName(Path).constData(), Name, Value.data(), Value.size(), 0), 0)
+      << Name << ": " << std::strerror(errno);
+}
+
+// Sets or clears the append-only flag of the folder (which only takes new
+// entries then).
+void SetAppendOnly(const QString& Folder, bool AppendOnly) {
+  const TFileDescriptor Open(::open(QFile::encodeName(Folder).constData(), O_RDONLY | O_DIRECTORY));
+  int Flags = 0;
+  ASSERT_EQ(::ioctl(Open.Get(), FS_IOC_GETFLAGS, &Flags), 0);
+  Flags = AppendOnly ? Flags | FS_APPEND_FL : Flags & ~FS_APPEND_FL;
+  ASSERT_EQ(::ioctl(Open.Get(), FS_IOC_SETFLAGS, &Flags), 0);
+}
+
+// The disk of a case: the plain one of the tests' temporary folder, or a
+// file system of its own.
+enum class TDisk { Plain, Tmpfs, Ramfs, Full, NoFreeFile, RoomForOneCopy };
+
+// A file system for Disk; mounted over a folder of its own unless Disk is
+// Plain.
+std::unique_ptr<TSmallDisk> MountFor(TDisk Disk) {
+  switch (Disk) {
+    case TDisk::Plain: return nullptr;
+    case TDisk::Tmpfs: return std::make_unique<TSmallDisk>("tmpfs", "size=1m");
+    case TDisk::Ramfs: return std::make_unique<TSmallDisk>("ramfs", "");
+    case TDisk::Full: return std::make_unique<TSmallDisk>("tmpfs", "size=64k");
+    case TDisk::NoFreeFile: return std::make_unique<TSmallDisk>("tmpfs", "size=1m,nr_inodes=64");
+    case TDisk::RoomForOneCopy: return std::make_unique<TSmallDisk>("tmpfs", "size=16k");
+  }
+  return nullptr;
+}
+
+enum class TReadBack { TheResults, Nothing };
 
 struct TSaver {
   uid_t User;
@@ -877,16 +960,24 @@ void SetFolder(const QString& Folder, gid_t Group, mode_t Mode) {
   ASSERT_EQ(::chmod(Name.constData(), Mode), 0);
 }
 
+// Makes a symbolic link at Path to Linked, owned by Owner.
+void MakeLink(const QString& Path, const char* Linked, uid_t Owner) {
+  const QByteArray Name = QFile::encodeName(Path);
+  ASSERT_EQ(::symlink(Linked, Name.constData()), 0);
+  ASSERT_EQ(::lchown(Name.constData(), Owner, Owner), 0);
+}
+
 // A save through Save as, with the path typed into the real dialog, leaves
-// the file what it was: its type, owner, group, permissions and links, with
-// the results as its content. A new file (also the one a dangling link
-// names) gets the owner of the one who saves and the permissions that the
-// file-creation mask allows. Where the disk has no room, the old file keeps
-// its bytes. No temporary file stays behind.
+// the file what it was: its type, owner, group, permissions, links and
+// extended attributes, with the results as its content. A new file (also the
+// one a dangling link names) gets the owner of the one who saves and the
+// permissions that the file-creation mask allows. Where the save fails (no
+// room on the disk; a link that another user left in a shared folder),
+// nothing changes. No temporary file stays behind.
 TEST_F(PointFileCommands, ASaveLeavesTheFileWhatItWas) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to make devices, mount disks and act as other users";
   const std::string OldBytes = "old\r\n";
-  const std::string LongOldBytes(10000, 'o');  // longer than the results
+  const std::string LongOldBytes(12000, 'o');  // longer than the results, in three blocks
   const struct {
     const char* What;
     TDisk Disk;
@@ -896,82 +987,143 @@ TEST_F(PointFileCommands, ASaveLeavesTheFileWhatItWas) {
     std::function<void(const QString& Folder)> Make;
     const char* Inspected;  // the file that holds the content afterwards
     TReadBack ReadBack;
+    const char* Error;  // the system's reason where the save fails
   } Cases[] = {
-      {"a new file", TDisk::Plain, Root, [](const QString&) {}, "target.csv", TReadBack::TheResults},
+      {"a new file", TDisk::Plain, Root, [](const QString&) {}, "target.csv", TReadBack::TheResults, nullptr},
       {"a file of the user's", TDisk::Plain, Root,
        [&](const QString& F) { MakeFile(F + "/target.csv", OldBytes, 0, 0, 0640); }, "target.csv",
-       TReadBack::TheResults},
+       TReadBack::TheResults, nullptr},
       {"a file of another owner", TDisk::Plain, Root,
        [&](const QString& F) { MakeFile(F + "/target.csv", OldBytes, Nobody, Nobody, 0644); }, "target.csv",
-       TReadBack::TheResults},
+       TReadBack::TheResults, nullptr},
       {"another member's file in a shared group folder", TDisk::Plain, {Nobody, Users},
        [&](const QString& F) {
          SetFolder(F, Users, 02775);
          MakeFile(F + "/target.csv", OldBytes, SomeoneElse, Users, 0664);
        },
-       "target.csv", TReadBack::TheResults},
+       "target.csv", TReadBack::TheResults, nullptr},
       {"a file with a second hard link", TDisk::Plain, Root,
        [&](const QString& F) {
          MakeFile(F + "/target.csv", OldBytes, 0, 0, 0644);
          ASSERT_EQ(::link(QFile::encodeName(F + "/target.csv"), QFile::encodeName(F + "/other.csv")), 0);
        },
-       "other.csv", TReadBack::TheResults},
-      {"a dangling symbolic link", TDisk::Plain, Root,
-       [](const QString& F) { ASSERT_EQ(::symlink("named.csv", QFile::encodeName(F + "/target.csv")), 0); },
-       "named.csv", TReadBack::TheResults},
+       "other.csv", TReadBack::TheResults, nullptr},
+      {"a dangling symbolic link", TDisk::Plain, Root, [](const QString& F) { MakeLink(F + "/target.csv", "named.csv", 0); },
+       "named.csv", TReadBack::TheResults, nullptr},
       {"a symbolic link to a file", TDisk::Plain, Root,
        [&](const QString& F) {
          MakeFile(F + "/named.csv", OldBytes, Nobody, Nobody, 0604);
-         ASSERT_EQ(::symlink("named.csv", QFile::encodeName(F + "/target.csv")), 0);
+         MakeLink(F + "/target.csv", "named.csv", 0);
        },
-       "named.csv", TReadBack::TheResults},
+       "named.csv", TReadBack::TheResults, nullptr},
+      {"another owner's link in a shared sticky folder", TDisk::Plain, Root,
+       [&](const QString& F) {
+         SetFolder(F, 0, 01777);
+         ASSERT_TRUE(QDir().mkdir(F + "/private", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+         MakeFile(F + "/private/secret.csv", OldBytes, 0, 0, 0600);
+         MakeLink(F + "/target.csv", "private/secret.csv", SomeoneElse);
+       },
+       "private/secret.csv", TReadBack::TheResults, "Permission denied"},
+      {"another owner's dangling link in a shared sticky folder", TDisk::Plain, Root,
+       [](const QString& F) {
+         SetFolder(F, 0, 01777);
+         MakeLink(F + "/target.csv", "named.csv", SomeoneElse);
+       },
+       "named.csv", TReadBack::TheResults, "Permission denied"},
+      {"the user's own link in a shared sticky folder", TDisk::Plain, NobodyUser,
+       [&](const QString& F) {
+         SetFolder(F, 0, 01777);
+         MakeFile(F + "/named.csv", OldBytes, Nobody, Nobody, 0644);
+         MakeLink(F + "/target.csv", "named.csv", Nobody);
+       },
+       "named.csv", TReadBack::TheResults, nullptr},
+      {"the folder owner's link in a shared sticky folder", TDisk::Plain, NobodyUser,
+       [&](const QString& F) {
+         SetFolder(F, 0, 01777);
+         MakeFile(F + "/named.csv", OldBytes, Nobody, Nobody, 0644);
+         MakeLink(F + "/target.csv", "named.csv", 0);
+       },
+       "named.csv", TReadBack::TheResults, nullptr},
       {"a character device", TDisk::Plain, Root,
        [](const QString& F) { ASSERT_EQ(::mknod(QFile::encodeName(F + "/target.csv"), S_IFCHR | 0666, makedev(1, 3)), 0); },
-       "target.csv", TReadBack::Nothing},
+       "target.csv", TReadBack::Nothing, nullptr},
       {"a writable file in a read-only folder on a tmpfs", TDisk::Tmpfs, NobodyUser,
        [&](const QString& F) { MakeFile(F + "/target.csv", LongOldBytes, Nobody, Nobody, 0644); }, "target.csv",
-       TReadBack::TheResults},
+       TReadBack::TheResults, nullptr},
       {"a writable file in a read-only folder on a ramfs (no fallocate)", TDisk::Ramfs, NobodyUser,
        [&](const QString& F) { MakeFile(F + "/target.csv", LongOldBytes, Nobody, Nobody, 0644); }, "target.csv",
-       TReadBack::TheResults},
+       TReadBack::TheResults, nullptr},
       {"a shorter file on a ramfs", TDisk::Ramfs, NobodyUser,
        [&](const QString& F) { MakeFile(F + "/target.csv", OldBytes, Nobody, Nobody, 0644); }, "target.csv",
-       TReadBack::TheResults},
+       TReadBack::TheResults, nullptr},
       {"another user's file in a sticky folder", TDisk::Plain, NobodyUser,
        [&](const QString& F) {
          SetFolder(F, 0, 01777);
          MakeFile(F + "/target.csv", OldBytes, SomeoneElse, SomeoneElse, 0666);
        },
-       "target.csv", TReadBack::TheResults},
+       "target.csv", TReadBack::TheResults, nullptr},
+      {"a file with an access list and an attribute of its user's", TDisk::Plain, NobodyUser,
+       [&](const QString& F) {
+         SetFolder(F, 0, 0777);
+         MakeFile(F + "/target.csv", OldBytes, Nobody, Nobody, 0600);
+         SetAttribute(F + "/target.csv", "system.posix_acl_access", AccessList(06, SomeoneElse, 06, 0, 0));
+         SetAttribute(F + "/target.csv", "user.survey", "block 7");
+       },
+       "target.csv", TReadBack::TheResults, nullptr},
+      {"a file without an access list in a folder with a default one", TDisk::Plain, Root,
+       [&](const QString& F) {
+         MakeFile(F + "/target.csv", OldBytes, 0, 0, 0600);
+         SetAttribute(F, "system.posix_acl_default", AccessList(07, SomeoneElse, 07, 05, 05));
+       },
+       "target.csv", TReadBack::TheResults, nullptr},
+      {"a file mounted on its name", TDisk::Plain, Root,
+       [&](const QString& F) {
+         MakeFile(F + "/mounted.csv", OldBytes, Nobody, Nobody, 0644);
+         MakeFile(F + "/target.csv", LongOldBytes, 0, 0, 0644);
+         ASSERT_EQ(::mount(QFile::encodeName(F + "/mounted.csv"), QFile::encodeName(F + "/target.csv"), nullptr, MS_BIND,
+                           nullptr), 0);
+       },
+       "mounted.csv", TReadBack::TheResults, nullptr},
+      {"a file in an append-only folder", TDisk::Plain, Root,
+       [&](const QString& F) {
+         MakeFile(F + "/target.csv", OldBytes, Nobody, Nobody, 0644);
+         SetAppendOnly(F, true);
+       },
+       "target.csv", TReadBack::TheResults, nullptr},
       {"a file on a full disk", TDisk::Full, Root,
        [&](const QString& F) { MakeFile(F + "/target.csv", OldBytes, 0, 0, 0640); }, "target.csv",
-       TReadBack::TheOldBytes},
+       TReadBack::TheResults, "No space left on device"},
+      {"a file on a disk without a free file", TDisk::NoFreeFile, Root,
+       [&](const QString& F) { MakeFile(F + "/target.csv", OldBytes, 0, 0, 0640); }, "target.csv",
+       TReadBack::TheResults, nullptr},
+      {"a file on a disk with room for one copy", TDisk::RoomForOneCopy, Root,
+       [&](const QString& F) { MakeFile(F + "/target.csv", LongOldBytes, 0, 0, 0640); }, "target.csv",
+       TReadBack::TheResults, nullptr},
   };
-  std::string Points;  // about 6 KB of results: more than a block
+  std::string Points;  // about 9 KB of results: more than two blocks
   for (int k = 0; k < 300; ++k) Points += "P" + std::to_string(k) + " 10 20 30\n";
   Import(File("points.txt", Points), 3);
   QTest::mouseClick(W.cmdCompute, Qt::LeftButton);
   const QString Results = Dir.filePath("results.csv");
   Save(Results, 1);
   const std::string ResultBytes = ReadBytes(Results);
-  ASSERT_GT(ResultBytes.size(), 4096u);
+  ASSERT_GT(ResultBytes.size(), 8192u);
 
   const mode_t OldMask = ::umask(027);
   DialogHooks().SaveFileName = nullptr;
   ASSERT_EQ(::chmod(QFile::encodeName(Dir.path()).constData(), 0755), 0);
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.What);
-    const char* Type = C.Disk == TDisk::Ramfs ? "ramfs" : "tmpfs";
-    const char* Options = C.Disk == TDisk::Tmpfs ? "size=1m" : C.Disk == TDisk::Ramfs ? "" : "size=64k";
-    TSmallDisk Disk(Type, Options);
-    if (C.Disk != TDisk::Plain && !Disk.Mounted) GTEST_SKIP() << "no " << Type << " can be mounted here";
-    const QString Folder = (C.Disk == TDisk::Plain ? Dir.path() + "/" + C.What : Disk.Path) + "/folder";
+    const std::unique_ptr<TSmallDisk> Disk = MountFor(C.Disk);
+    if (Disk && !Disk->Mounted) GTEST_SKIP() << "no file system of its own can be mounted here";
+    const QString Folder = (Disk ? Disk->Path : Dir.path() + "/" + C.What) + "/folder";
     ASSERT_TRUE(QDir().mkpath(Folder));
     ASSERT_EQ(::chmod(QFile::encodeName(QFileInfo(Folder).path()).constData(), 0755), 0);
     SetFolder(Folder, 0, 0755);
-    C.Make(Folder);
-    if (C.Disk == TDisk::Full) Disk.Fill();
     const QString Target = Folder + "/target.csv";
+    C.Make(Folder);
+    if (C.Disk == TDisk::Full) Disk->Fill();
+    if (C.Disk == TDisk::NoFreeFile) Disk->UseUpFiles();
     const QString Inspected = Folder + "/" + C.Inspected;
     const TFileKind SavedNameBefore = KindOf(Target, false);
     const TFileKind Before = KindOf(Inspected, true);
@@ -981,17 +1133,18 @@ TEST_F(PointFileCommands, ASaveLeavesTheFileWhatItWas) {
       TypeIntoNextFileDialog(Target);
       W.mnuFileSaveas->trigger();
     });
-    const bool Saved = C.ReadBack != TReadBack::TheOldBytes;
-    EXPECT_EQ(Messages, QStringList{Saved ? "File : " + Target + " has been saved successfully."
-                                          : "File handling error occurred. Details: EInOutError/No space left on device"});
-    const std::string Expected = C.ReadBack == TReadBack::TheResults    ? ResultBytes
-                                 : C.ReadBack == TReadBack::TheOldBytes ? BytesBefore
-                                                                        : "";
+    EXPECT_EQ(Messages, QStringList{C.Error ? QString("File handling error occurred. Details: EInOutError/") + C.Error
+                                            : "File : " + Target + " has been saved successfully."});
+    const std::string Expected = C.Error ? BytesBefore : C.ReadBack == TReadBack::TheResults ? ResultBytes : "";
     EXPECT_TRUE(ReadBytes(Inspected) == Expected) << "holds " << ReadBytes(Inspected).size() << " bytes";
-    const TFileKind NewFile{S_IFREG, C.Saver.User, C.Saver.Group, 0640, 1, 0};
-    EXPECT_EQ(KindOf(Inspected, true), Before.Type ? Before : NewFile);
-    EXPECT_EQ(KindOf(Target, false), SavedNameBefore.Type ? SavedNameBefore : NewFile);
+    const TFileKind NewFile{S_IFREG, C.Saver.User, C.Saver.Group, 0640, 1, 0, {}};
+    EXPECT_EQ(KindOf(Inspected, true), Before.Type || C.Error ? Before : NewFile);
+    EXPECT_EQ(KindOf(Target, false), SavedNameBefore.Type || C.Error ? SavedNameBefore : NewFile);
     EXPECT_EQ(QDir(Folder).entryList(QDir::Hidden | QDir::System | QDir::Files).filter(".ondavis-save"), QStringList{});
+    // What the case mounted or locked goes again, so that the folder can be
+    // removed.
+    ::umount2(QFile::encodeName(Target).constData(), MNT_DETACH | UMOUNT_NOFOLLOW);
+    if (C.Disk == TDisk::Plain) SetAppendOnly(Folder, false);
   }
   ::umask(OldMask);
 }
