@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <random>
@@ -64,13 +65,14 @@ class TOldContent {
 public:
   // Reader is the file open for reading, or -1 where the user may not read
   // it: its bytes then cannot be kept.
-  TOldContent(TFileDescriptor Reader, std::uint64_t OldSize, std::uint64_t NewSize)
-      : FReader(std::move(Reader)), FOldSize(OldSize) {
-    if (FReader.Get() >= 0) FBytes.reserve(static_cast<std::size_t>(std::min(OldSize, NewSize)));
+  TOldContent(TFileDescriptor Reader, std::uint64_t OldSize) : FReader(std::move(Reader)), FOldSize(OldSize) {
+    // Every old byte is overwritten or cut away in the end.
+    if (FReader.Get() >= 0) FBytes.reserve(static_cast<std::size_t>(OldSize));
   }
 
-  // Keeps the old bytes from Position on that a write of Count bytes there
-  // overwrites; EFileWriteError where they cannot be read.
+  // Keeps the old bytes from Position on that a write of Count bytes there,
+  // or a cut there (Count SIZE_MAX), overwrites; EFileWriteError where they
+  // cannot be read.
   void Keep(std::uint64_t Position, std::size_t Count) {
     if (Position >= FOldSize) return;
     const auto Overwritten = static_cast<std::size_t>(std::min<std::uint64_t>(Count, FOldSize - Position));
@@ -78,12 +80,11 @@ public:
       FLost = true;
       return;
     }
-    const std::size_t From = FBytes.size();
-    FBytes.resize(From + Overwritten);
+    const auto From = static_cast<std::size_t>(Position);
+    FBytes.resize(std::max(FBytes.size(), From + Overwritten));
     for (std::size_t Done = 0; Done < Overwritten;) {
       const ssize_t Read = Uninterrupted([&] {
-        return ::pread(FReader.Get(), FBytes.data() + From + Done, Overwritten - Done,
-                       static_cast<off_t>(Position + Done));
+        return ::pread(FReader.Get(), FBytes.data() + From + Done, Overwritten - Done, static_cast<off_t>(From + Done));
       });
       if (Read < 0) ThrowWriteError(errno);
       if (Read == 0) ThrowWriteError(EIO);  // cut short by someone else meanwhile
@@ -133,6 +134,7 @@ void TOutputFile::Reserve(std::uint64_t Size) {
 }
 
 void TOutputFile::CutHere() {
+  if (FKept) FKept->Keep(FPosition, SIZE_MAX);
   if (::ftruncate(Descriptor(), static_cast<off_t>(FPosition)) != 0) ThrowWriteError(errno);
 }
 
@@ -259,9 +261,9 @@ TFileDescriptor OpenForReading(const TSaveTarget& Target, const struct stat& Old
   TFileDescriptor Reader(::openat(Target.Folder.Get(), Target.Name.c_str(),
                                   O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
   struct stat Same;
-  if (Reader.Get() >= 0 && (::fstat(Reader.Get(), &Same) != 0 || Same.st_dev != Old.st_dev || Same.st_ino != Old.st_ino))
-    return TFileDescriptor(-1);
-  return Reader;
+  const bool TheOldFile = Reader.Get() >= 0 && ::fstat(Reader.Get(), &Same) == 0 && Same.st_dev == Old.st_dev &&
+                         Same.st_ino == Old.st_ino;
+  return TheOldFile ? std::move(Reader) : TFileDescriptor(-1);
 }
 
 // ---- A new file that takes the target's place -----------------------------
@@ -335,7 +337,8 @@ int CreateUnnamedFile(int Folder, mode_t Mode) {
 // took the target's place.
 class TTemporaryFile {
 public:
-  TTemporaryFile(int Folder, mode_t Mode) : FFolder(Folder), FFile(Create(Mode)), FError(FFile.Descriptor() < 0 ? errno : 0) {}
+  TTemporaryFile(int Folder, mode_t Mode)
+      : FFolder(Folder), FFile(Create(Mode)), FError(FFile.Descriptor() < 0 ? errno : 0) {}
   ~TTemporaryFile() {
     if (!FName.empty()) ::unlinkat(FFolder, FName.c_str(), 0);
   }
@@ -353,7 +356,8 @@ public:
   bool TakeName(const std::string& Target) {
     if (FUnnamed) {
       if (LinkAs(Target.c_str()) == 0) return true;
-      if (errno != EEXIST || UnderAHiddenName(FName, [this](const char* Name) { return LinkAs(Name); }) < 0) return false;
+      if (errno != EEXIST) return false;
+      if (UnderAHiddenName(FName, [this](const char* Name) { return LinkAs(Name); }) < 0) return false;
     }
     if (::renameat(FFolder, FName.c_str(), FFolder, Target.c_str()) != 0) return false;
     FName.clear();
@@ -452,8 +456,9 @@ bool TakeOldFilesLook(TOutputFile& File, const TOldFile& Old) {
   // The attributes after the owner, which takes a file's capabilities away;
   // the mode last, as a change of owner clears the set-user-ID and
   // set-group-ID bits, and an access list the set-group-ID bit.
-  return ::fchown(File.Descriptor(), Old.Info.st_uid, Old.Info.st_gid) == 0 &&
-         CopyAttributes(Old.Descriptor, File.Descriptor()) && ::fchmod(File.Descriptor(), Old.Info.st_mode & 07777) == 0;
+  const int New = File.Descriptor();
+  return ::fchown(New, Old.Info.st_uid, Old.Info.st_gid) == 0 && CopyAttributes(Old.Descriptor, New) &&
+         ::fchmod(New, Old.Info.st_mode & 07777) == 0;
 }
 
 // The folder's entries on the disk too: without this a power cut can bring
@@ -508,7 +513,7 @@ bool WriteNewFile(const TSaveTarget& Target, const TOldFile* Old, const TWriteCo
 // way puts the old bytes and size back.
 void WriteInPlace(const TSaveTarget& Target, TOutputFile& File, const struct stat& Old, std::uint64_t Size,
                   const TWriteContent& Write) {
-  TOldContent Kept(OpenForReading(Target, Old), static_cast<std::uint64_t>(Old.st_size), Size);
+  TOldContent Kept(OpenForReading(Target, Old), static_cast<std::uint64_t>(Old.st_size));
   File.Reserve(Size);
   File.KeepOverwrittenBytesIn(Kept);
   try {

@@ -81,8 +81,8 @@ public:
   // Sync() and the file closed.
   void Close();
   int Descriptor() const noexcept { return FFile.Get(); }
-  // The old bytes that the writes from now on overwrite are kept in Kept
-  // first.
+  // The old bytes that the writes and the cut from now on overwrite are
+  // kept in Kept first.
   void KeepOverwrittenBytesIn(TOldContent& Kept) noexcept { FKept = &Kept; }
 
 private:

@@ -50,7 +50,8 @@ void WithFailingCalls(const std::vector<TFailingCall>& Failing, const std::funct
   for (const TFailingCall& F : Failing) {
     const auto Fail = static_cast<std::uint32_t>(SECCOMP_RET_ERRNO | F.Error);
     Filter.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)));
-    Filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<std::uint32_t>(F.Call), 0, F.Count ? 3 : 1));
+    Filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<std::uint32_t>(F.Call), 0,
+                                       static_cast<std::uint8_t>(F.Count ? 3 : 1)));
     if (F.Count) {
       Filter.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])));
       Filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, F.Count, 0, 1));

@@ -880,7 +880,8 @@ TFileKind KindOf(const QString& Path, bool FollowLinks) {
   struct stat S;
   const QByteArray Name = QFile::encodeName(Path);
   if ((FollowLinks ? ::stat(Name.constData(), &S) : ::lstat(Name.constData(), &S)) != 0) return {};
-  return {S.st_mode & S_IFMT, S.st_uid, S.st_gid, S.st_mode & 07777, S.st_nlink, S.st_rdev, AttributesOf(Name, FollowLinks)};
+  return {S.st_mode & S_IFMT, S.st_uid, S.st_gid, S.st_mode & 07777, S.st_nlink, S.st_rdev,
+          AttributesOf(Name, FollowLinks)};
 }
 
 // An access list as the system keeps it in an extended attribute: the
@@ -1008,8 +1009,9 @@ TEST_F(PointFileCommands, ASaveLeavesTheFileWhatItWas) {
          ASSERT_EQ(::link(QFile::encodeName(F + "/target.csv"), QFile::encodeName(F + "/other.csv")), 0);
        },
        "other.csv", TReadBack::TheResults, nullptr},
-      {"a dangling symbolic link", TDisk::Plain, Root, [](const QString& F) { MakeLink(F + "/target.csv", "named.csv", 0); },
-       "named.csv", TReadBack::TheResults, nullptr},
+      {"a dangling symbolic link", TDisk::Plain, Root,
+       [](const QString& F) { MakeLink(F + "/target.csv", "named.csv", 0); }, "named.csv", TReadBack::TheResults,
+       nullptr},
       {"a symbolic link to a file", TDisk::Plain, Root,
        [&](const QString& F) {
          MakeFile(F + "/named.csv", OldBytes, Nobody, Nobody, 0604);
