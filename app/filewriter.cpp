@@ -144,7 +144,6 @@ void TOutputFile::Sync() {
 }
 
 void TOutputFile::Close() {
-  Sync();
   // Interrupted by a signal, close() on Linux has closed the file all the
   // same.
   if (::close(FFile.Release()) != 0 && errno != EINTR) ThrowWriteError(errno);
@@ -165,6 +164,12 @@ struct TSaveTarget {
 
 TFileDescriptor OpenPath(int Folder, const char* Name) {
   return TFileDescriptor(::openat(Folder, Name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
+}
+
+TFileDescriptor OpenRoot() {
+  TFileDescriptor Root = OpenPath(AT_FDCWD, "/");
+  if (Root.Get() < 0) ThrowCreateError(errno);
+  return Root;
 }
 
 // Puts the names of Path in front of the names still to walk (Ahead, whose
@@ -215,8 +220,7 @@ TSaveTarget FindTarget(std::string_view Path) {
   constexpr int MostLinks = 40;  // the system's own limit for one path
   std::vector<std::string> Ahead;
   PutInFront(Ahead, Path);
-  TFileDescriptor Folder = OpenPath(AT_FDCWD, "/");
-  if (Folder.Get() < 0) ThrowCreateError(errno);
+  TFileDescriptor Folder = OpenRoot();
   for (int Links = 0;;) {
     if (Ahead.empty()) return {std::move(Folder), "."};  // the root itself, which no save can write
     std::string Name = std::move(Ahead.back());
@@ -234,7 +238,7 @@ TSaveTarget FindTarget(std::string_view Path) {
       if (!MayFollow(Folder.Get(), Info)) ThrowCreateError(EACCES);
       const std::string Link = LinkText(Entry.Get());
       PutInFront(Ahead, Link);
-      if (!Link.empty() && Link.front() == '/') Folder = OpenPath(AT_FDCWD, "/");
+      if (!Link.empty() && Link.front() == '/') Folder = OpenRoot();
       continue;
     }
     if (Last) return {std::move(Folder), std::move(Name)};
@@ -242,15 +246,20 @@ TSaveTarget FindTarget(std::string_view Path) {
   }
 }
 
-// The existing target open for writing, or -1 with errno (ENOENT where
-// there is none). Opening asks the system whether the user may write it and
-// changes nothing yet; a pipe without a reader refuses at once (ENXIO)
-// instead of holding the program, one with a reader is then written as any
-// writer writes it, waiting while it is full. A link put in the target's
-// place since it was found is not followed (ELOOP).
+// The existing target open for Access (O_WRONLY, O_RDONLY), or -1 with
+// errno (ENOENT where there is none). Opening asks the system whether the
+// user may have that access and changes nothing yet; a pipe without a
+// reader refuses writing at once (ENXIO) instead of holding the program. A
+// link put in the target's place since it was found is not followed
+// (ELOOP).
+int OpenTarget(const TSaveTarget& Target, int Access) {
+  return ::openat(Target.Folder.Get(), Target.Name.c_str(), Access | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// The existing target open for writing; a pipe with a reader is then
+// written as any writer writes it, waiting while it is full.
 int OpenExisting(const TSaveTarget& Target) {
-  const int Descriptor = ::openat(Target.Folder.Get(), Target.Name.c_str(),
-                                  O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+  const int Descriptor = OpenTarget(Target, O_WRONLY);
   if (Descriptor >= 0) ::fcntl(Descriptor, F_SETFL, ::fcntl(Descriptor, F_GETFL) & ~O_NONBLOCK);
   return Descriptor;
 }
@@ -258,8 +267,7 @@ int OpenExisting(const TSaveTarget& Target) {
 // The existing target Old open for reading too, or -1 where the user may not
 // read it (or another file has taken its name meanwhile).
 TFileDescriptor OpenForReading(const TSaveTarget& Target, const struct stat& Old) {
-  TFileDescriptor Reader(::openat(Target.Folder.Get(), Target.Name.c_str(),
-                                  O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
+  TFileDescriptor Reader(OpenTarget(Target, O_RDONLY));
   struct stat Same;
   const bool TheOldFile = Reader.Get() >= 0 && ::fstat(Reader.Get(), &Same) == 0 && Same.st_dev == Old.st_dev &&
                          Same.st_ino == Old.st_ino;
@@ -385,23 +393,32 @@ private:
   const int FError;
 };
 
+// Fills Bytes by Call(Buffer, Room), a call of the system that tells the
+// room it needs when given none, and fails with ERANGE where more came
+// meanwhile; false, with errno, where it fails.
+template <class TCall>
+bool ReadWhole(std::string& Bytes, TCall Call) {
+  for (;;) {
+    const ssize_t Needed = Call(nullptr, 0);
+    if (Needed < 0) return false;
+    Bytes.resize(static_cast<std::size_t>(Needed));
+    const ssize_t Got = Call(Bytes.data(), Bytes.size());
+    if (Got >= 0) {
+      Bytes.resize(static_cast<std::size_t>(Got));
+      return true;
+    }
+    if (errno != ERANGE) return false;
+  }
+}
+
 // The names of the extended attributes of the open file Descriptor; false
 // where they cannot be listed. A file system without them lists none.
 bool AttributeNames(int Descriptor, std::vector<std::string>& Names) {
-  std::string List;
-  for (;;) {
-    const ssize_t Size = ::flistxattr(Descriptor, nullptr, 0);
-    if (Size < 0) return errno == ENOTSUP;
-    List.resize(static_cast<std::size_t>(Size));
-    const ssize_t Listed = ::flistxattr(Descriptor, List.data(), List.size());
-    if (Listed >= 0) {
-      List.resize(static_cast<std::size_t>(Listed));
-      break;
-    }
-    if (errno != ERANGE) return false;  // more came meanwhile: again
-  }
-  // Each name ends in a null.
   Names.clear();
+  std::string List;
+  if (!ReadWhole(List, [Descriptor](char* Buffer, std::size_t Room) { return ::flistxattr(Descriptor, Buffer, Room); }))
+    return errno == ENOTSUP;
+  // Each name ends in a null.
   for (std::size_t From = 0; From < List.size();) {
     const std::size_t End = std::min(List.find('\0', From), List.size());
     Names.emplace_back(List, From, End - From);
@@ -413,17 +430,8 @@ bool AttributeNames(int Descriptor, std::vector<std::string>& Names) {
 // The value of the extended attribute Name of the open file Descriptor;
 // false where it cannot be read.
 bool AttributeValue(int Descriptor, const std::string& Name, std::string& Value) {
-  for (;;) {
-    const ssize_t Size = ::fgetxattr(Descriptor, Name.c_str(), nullptr, 0);
-    if (Size < 0) return false;
-    Value.resize(static_cast<std::size_t>(Size));
-    const ssize_t Got = ::fgetxattr(Descriptor, Name.c_str(), Value.data(), Value.size());
-    if (Got >= 0) {
-      Value.resize(static_cast<std::size_t>(Got));
-      return true;
-    }
-    if (errno != ERANGE) return false;
-  }
+  return ReadWhole(Value,
+                   [&](char* Buffer, std::size_t Room) { return ::fgetxattr(Descriptor, Name.c_str(), Buffer, Room); });
 }
 
 // Gives the open file New the extended attributes of the open file Old, its
@@ -556,6 +564,7 @@ private:
 void WriteThrough(TOutputFile& Target, const TWriteContent& Write) {
   const TBrokenPipeIsAnError BrokenPipe;
   Write(Target);
+  Target.Sync();
   Target.Close();
 }
 

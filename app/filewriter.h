@@ -78,7 +78,8 @@ public:
   // The data on the disk; a file system that reports a failed write only
   // now is caught here.
   void Sync();
-  // Sync() and the file closed.
+  // The file closed; with Sync() first, nothing is left for the close to
+  // report.
   void Close();
   int Descriptor() const noexcept { return FFile.Get(); }
   // The old bytes that the writes and the cut from now on overwrite are

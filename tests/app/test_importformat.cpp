@@ -261,6 +261,16 @@ protected:
     DialogHooks().Message = [](const QString&) {};
   }
   void TearDown() override { ResetDialogHooks(); }
+  // File > Open of Path, imported in the first data order.
+  void ImportInTheFirstOrder(const QString& Path) {
+    DialogHooks().OpenFileName = [Path](const TFileDialogOptions&) { return Path; };
+    DialogHooks().ImportFormat = [](QDialog& D) {
+      auto& Format = static_cast<TfrmSpecFormat&>(D);
+      Format.cmbDataOrder->setCurrentIndex(0);
+      QTest::mouseClick(Format.cmdImport, Qt::LeftButton);
+    };
+    W.mnuFileOpen->trigger();
+  }
   TfrmMain& W = SharedMainWindow();
   const TDialogChoicesKept KeptChoices{W};
   QTemporaryDir Dir;
@@ -288,13 +298,7 @@ TEST_F(OpenThroughTheWindow, AFileThatReportsNoSizeIsImportedWhole) {
   ASSERT_EQ(::prctl(PR_GET_NAME, OldName), 0);
   ASSERT_EQ(::prctl(PR_SET_NAME, "-33.9 18.4"), 0);
   const QString Name = "/proc/thread-self/comm";
-  DialogHooks().OpenFileName = [&](const TFileDialogOptions&) { return Name; };
-  DialogHooks().ImportFormat = [](QDialog& D) {
-    auto& Format = static_cast<TfrmSpecFormat&>(D);
-    Format.cmbDataOrder->setCurrentIndex(0);
-    QTest::mouseClick(Format.cmdImport, Qt::LeftButton);
-  };
-  W.mnuFileOpen->trigger();
+  ImportInTheFirstOrder(Name);
   ::prctl(PR_SET_NAME, OldName);
   EXPECT_TRUE(Errors.isEmpty()) << Errors.join("\n").toStdString();
   EXPECT_EQ(LinesOf(W.FLines), (std::vector<std::string>{"-33.9,18.4"}));
@@ -403,13 +407,7 @@ TEST_F(OpenThroughTheWindow, EscCancelsFromEveryControl) {
   const QString Kept = Dir.filePath("kept.txt"), Other = Dir.filePath("other.txt");
   WriteBytes(Kept, "1 2\n3 4\n");
   WriteBytes(Other, "5 6\n7 8\n");
-  DialogHooks().OpenFileName = [&](const TFileDialogOptions&) { return Kept; };
-  DialogHooks().ImportFormat = [](QDialog& D) {
-    auto& Format = static_cast<TfrmSpecFormat&>(D);
-    Format.cmbDataOrder->setCurrentIndex(0);
-    QTest::mouseClick(Format.cmdImport, Qt::LeftButton);
-  };
-  W.mnuFileOpen->trigger();
+  ImportInTheFirstOrder(Kept);
   ASSERT_EQ(LinesOf(W.FLines), (std::vector<std::string>{"1,2", "3,4"}));
 
   // A dialog that has never shown, as at start-up, run for real. (The open
