@@ -1,5 +1,6 @@
 #include "app/filewriter.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -8,9 +9,11 @@
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <random>
 #include <string>
 #include <sys/fsuid.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -27,6 +30,15 @@ namespace {
 [[noreturn]] void ThrowCreateError(int Error) { throw EFileWriteError(Error, true); }
 [[noreturn]] void ThrowWriteError(int Error) { throw EFileWriteError(Error, false); }
 
+// What a message adds to the system's reason where a failed save leaves an
+// existing file other than it was.
+constexpr char MayBeDamaged[] = "; the old content could not be put back, so the file may be damaged";
+constexpr char SavedButNotConfirmed[] = "; the file was saved, but the system could not confirm that it is on the disk";
+
+[[noreturn]] void ThrowWriteError(int Error, const char* Note) {
+  throw EFileWriteError(Error, false, std::strerror(Error) + std::string(Note));
+}
+
 // Call's result, the call made again while a signal interrupts it.
 template <class TCall>
 auto Uninterrupted(TCall Call) {
@@ -34,6 +46,25 @@ auto Uninterrupted(TCall Call) {
   while ((Result = Call()) < 0 && errno == EINTR) {
   }
   return Result;
+}
+
+// Moves Count bytes by Step(Done, Left): a call of the system that moves up
+// to Left of them, from the Done-th on, and returns how many it moved, or -1
+// with errno. A call that moves none is a failure (EIO): a file that takes
+// no byte, or one cut short by someone else meanwhile. False, with errno,
+// where it fails.
+template <class TStep>
+bool TransferAll(std::uint64_t Count, TStep Step) {
+  for (std::uint64_t Done = 0; Done < Count;) {
+    const ssize_t Moved = Uninterrupted([&] { return Step(Done, Count - Done); });
+    if (Moved < 0) return false;
+    if (Moved == 0) {
+      errno = EIO;
+      return false;
+    }
+    Done += static_cast<std::uint64_t>(Moved);
+  }
+  return true;
 }
 
 // Takes the disk blocks of the first Size bytes of a file whose old content
@@ -58,84 +89,11 @@ int Allocate(int Descriptor, const struct stat& Old, std::uint64_t Size) {
 
 }  // namespace
 
-// The bytes of an existing file that an in-place write overwrites, read just
-// before they are overwritten, so that a write that fails part way can put
-// them back.
-class TOldContent {
-public:
-  // Reader is the file open for reading, or -1 where the user may not read
-  // it: its bytes then cannot be kept.
-  TOldContent(TFileDescriptor Reader, std::uint64_t OldSize) : FReader(std::move(Reader)), FOldSize(OldSize) {
-    // Every old byte is overwritten or cut away in the end.
-    if (FReader.Get() >= 0) FBytes.reserve(static_cast<std::size_t>(OldSize));
-  }
-
-  // Keeps the old bytes from Position on that a write of Count bytes there,
-  // or a cut there (Count SIZE_MAX), overwrites; EFileWriteError where they
-  // cannot be read.
-  void Keep(std::uint64_t Position, std::size_t Count) {
-    if (Position >= FOldSize) return;
-    const auto Overwritten = static_cast<std::size_t>(std::min<std::uint64_t>(Count, FOldSize - Position));
-    if (FReader.Get() < 0) {
-      FLost = true;
-      return;
-    }
-    const auto From = static_cast<std::size_t>(Position);
-    FBytes.resize(std::max(FBytes.size(), From + Overwritten));
-    for (std::size_t Done = 0; Done < Overwritten;) {
-      const ssize_t Read = Uninterrupted([&] {
-        return ::pread(FReader.Get(), FBytes.data() + From + Done, Overwritten - Done, static_cast<off_t>(From + Done));
-      });
-      if (Read < 0) ThrowWriteError(errno);
-      if (Read == 0) ThrowWriteError(EIO);  // cut short by someone else meanwhile
-      Done += static_cast<std::size_t>(Read);
-    }
-  }
-
-  // The old bytes back at their place and the old size, on the disk; false
-  // where that fails or the bytes could not be kept.
-  bool PutBack(int Writer) const {
-    for (std::size_t Done = 0; Done < FBytes.size();) {
-      const ssize_t Written = Uninterrupted(
-          [&] { return ::pwrite(Writer, FBytes.data() + Done, FBytes.size() - Done, static_cast<off_t>(Done)); });
-      if (Written <= 0) return false;
-      Done += static_cast<std::size_t>(Written);
-    }
-    return ::ftruncate(Writer, static_cast<off_t>(FOldSize)) == 0 && ::fsync(Writer) == 0 && !FLost;
-  }
-
-private:
-  TFileDescriptor FReader;
-  std::uint64_t FOldSize;
-  std::string FBytes;
-  bool FLost = false;
-};
-
 void TOutputFile::Write(std::string_view Bytes) {
-  if (FKept) FKept->Keep(FPosition, Bytes.size());
-  while (!Bytes.empty()) {
-    const ssize_t Written = Uninterrupted([&] { return ::write(Descriptor(), Bytes.data(), Bytes.size()); });
-    if (Written < 0) ThrowWriteError(errno);
-    Bytes.remove_prefix(static_cast<std::size_t>(Written));
-    FPosition += static_cast<std::uint64_t>(Written);
-  }
-}
-
-void TOutputFile::Reserve(std::uint64_t Size) {
-  if (Size == 0) return;  // nothing to take, and an empty range is no valid request
-  struct stat Old;
-  if (::fstat(Descriptor(), &Old) != 0) ThrowWriteError(errno);
-  const int Error = Allocate(Descriptor(), Old, Size);
-  if (Error == 0) return;
-  // A reservation that failed part way may have grown the file: its old size
-  // comes back. The user is told why the reservation failed.
-  static_cast<void>(::ftruncate(Descriptor(), Old.st_size));
-  ThrowWriteError(Error);
-}
-
-void TOutputFile::CutHere() {
-  if (FKept) FKept->Keep(FPosition, SIZE_MAX);
-  if (::ftruncate(Descriptor(), static_cast<off_t>(FPosition)) != 0) ThrowWriteError(errno);
+  const bool Written = TransferAll(Bytes.size(), [&](std::uint64_t Done, std::uint64_t Left) {
+    return ::write(Descriptor(), Bytes.data() + Done, Left);
+  });
+  if (!Written) ThrowWriteError(errno);
 }
 
 void TOutputFile::Sync() {
@@ -155,15 +113,28 @@ using TWriteContent = std::function<void(TOutputFile&)>;
 
 // ---- Finding the file that a save writes ----------------------------------
 
-// Where a save writes: the folder that holds the file, open, and the file's
-// name in it.
+// Where a save writes: the folder that holds the file, open, the file's
+// name in it, and whether a file had that name when it was looked up.
 struct TSaveTarget {
   TFileDescriptor Folder;
   std::string Name;
+  bool Exists;
 };
 
 TFileDescriptor OpenPath(int Folder, const char* Name) {
   return TFileDescriptor(::openat(Folder, Name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
+}
+
+// The entry Name of Folder as a place in the tree, a link as itself. A name
+// that more names follow is opened as a folder where it is one, so that a
+// folder mounted on demand is mounted, as the system's own lookup mounts it.
+TFileDescriptor OpenEntry(int Folder, const char* Name, bool MoreFollow) {
+  if (MoreFollow) {
+    TFileDescriptor Entry(::openat(Folder, Name, O_PATH | O_NOFOLLOW | O_DIRECTORY | O_CLOEXEC));
+    // Else a link, or no folder at all, which the next step finds out.
+    if (Entry.Get() >= 0 || errno != ENOTDIR) return Entry;
+  }
+  return OpenPath(Folder, Name);
 }
 
 TFileDescriptor OpenRoot() {
@@ -174,7 +145,7 @@ TFileDescriptor OpenRoot() {
 
 // Puts the names of Path in front of the names still to walk (Ahead, whose
 // next name is its last).
-void PutInFront(std::vector<std::string>& Ahead, std::string_view Path) {
+void WalkPathNext(std::vector<std::string>& Ahead, std::string_view Path) {
   std::vector<std::string> Names;
   for (std::size_t From = 0; From <= Path.size();) {
     const std::size_t Slash = std::min(Path.find('/', From), Path.size());
@@ -219,16 +190,16 @@ bool MayFollow(int Folder, const struct stat& Link) {
 TSaveTarget FindTarget(std::string_view Path) {
   constexpr int MostLinks = 40;  // the system's own limit for one path
   std::vector<std::string> Ahead;
-  PutInFront(Ahead, Path);
+  WalkPathNext(Ahead, Path);
   TFileDescriptor Folder = OpenRoot();
   for (int Links = 0;;) {
-    if (Ahead.empty()) return {std::move(Folder), "."};  // the root itself, which no save can write
+    if (Ahead.empty()) return {std::move(Folder), ".", true};  // the root itself, which no save can write
     std::string Name = std::move(Ahead.back());
     Ahead.pop_back();
     const bool Last = Ahead.empty();
-    TFileDescriptor Entry = OpenPath(Folder.Get(), Name.c_str());
+    TFileDescriptor Entry = OpenEntry(Folder.Get(), Name.c_str(), !Last);
     if (Entry.Get() < 0) {
-      if (errno == ENOENT && Last) return {std::move(Folder), std::move(Name)};
+      if (errno == ENOENT && Last) return {std::move(Folder), std::move(Name), false};
       ThrowCreateError(errno);
     }
     struct stat Info;
@@ -237,29 +208,34 @@ TSaveTarget FindTarget(std::string_view Path) {
       if (++Links > MostLinks) ThrowCreateError(ELOOP);
       if (!MayFollow(Folder.Get(), Info)) ThrowCreateError(EACCES);
       const std::string Link = LinkText(Entry.Get());
-      PutInFront(Ahead, Link);
+      WalkPathNext(Ahead, Link);
       if (!Link.empty() && Link.front() == '/') Folder = OpenRoot();
       continue;
     }
-    if (Last) return {std::move(Folder), std::move(Name)};
+    if (Last) return {std::move(Folder), std::move(Name), true};
     Folder = std::move(Entry);  // a name that is no folder fails at the next step: ENOTDIR
   }
 }
 
-// The existing target open for Access (O_WRONLY, O_RDONLY), or -1 with
-// errno (ENOENT where there is none). Opening asks the system whether the
-// user may have that access and changes nothing yet; a pipe without a
-// reader refuses writing at once (ENXIO) instead of holding the program. A
-// link put in the target's place since it was found is not followed
-// (ELOOP).
-int OpenTarget(const TSaveTarget& Target, int Access) {
-  return ::openat(Target.Folder.Get(), Target.Name.c_str(), Access | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+// The existing target open with Flags (O_WRONLY, O_RDONLY), or -1 with
+// errno. Opening asks the system whether the user may have that access and
+// changes nothing yet; a pipe without a reader refuses writing at once
+// (ENXIO) instead of holding the program. A link put in the target's place
+// since it was found is not followed (ELOOP).
+int OpenTarget(const TSaveTarget& Target, int Flags) {
+  constexpr mode_t NewFileMode = 0666;  // that of any program's new file, where O_CREAT makes one
+  return ::openat(Target.Folder.Get(), Target.Name.c_str(), Flags | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC,
+                  NewFileMode);
 }
 
-// The existing target open for writing; a pipe with a reader is then
+// The existing target open for writing, as any program opens a file to save
+// it: with O_CREAT, so that the system applies its rules for files and pipes
+// that another user made in a shared folder (a sticky one), as it would to
+// that program. (Where the file went since it was looked up, an empty one
+// takes its place, as for that program.) A pipe with a reader is then
 // written as any writer writes it, waiting while it is full.
 int OpenExisting(const TSaveTarget& Target) {
-  const int Descriptor = OpenTarget(Target, O_WRONLY);
+  const int Descriptor = OpenTarget(Target, O_WRONLY | O_CREAT);
   if (Descriptor >= 0) ::fcntl(Descriptor, F_SETFL, ::fcntl(Descriptor, F_GETFL) & ~O_NONBLOCK);
   return Descriptor;
 }
@@ -289,7 +265,7 @@ bool MayWriteInPlaceInstead(int Error) {
 // Whether the open folder Folder lets no entry be removed or replaced (an
 // append-only folder): a new file could be made there, but could not take
 // the old one's place, nor be removed again.
-bool KeepsItsEntries(int Folder) {
+bool IsAppendOnlyFolder(int Folder) {
   struct statx Info;
   return ::statx(Folder, "", AT_EMPTY_PATH, STATX_BASIC_STATS, &Info) == 0 &&
          (Info.stx_attributes & STATX_ATTR_APPEND) != 0;
@@ -345,8 +321,7 @@ int CreateUnnamedFile(int Folder, mode_t Mode) {
 // took the target's place.
 class TTemporaryFile {
 public:
-  TTemporaryFile(int Folder, mode_t Mode)
-      : FFolder(Folder), FFile(Create(Mode)), FError(FFile.Descriptor() < 0 ? errno : 0) {}
+  TTemporaryFile(int Folder, mode_t Mode) : TTemporaryFile(Folder, Create(Folder, Mode)) {}
   ~TTemporaryFile() {
     if (!FName.empty()) ::unlinkat(FFolder, FName.c_str(), 0);
   }
@@ -373,13 +348,28 @@ public:
   }
 
 private:
-  int Create(mode_t Mode) {
-    const int Descriptor = CreateUnnamedFile(FFolder, Mode);
-    FUnnamed = Descriptor >= 0;
-    if (FUnnamed || errno != EOPNOTSUPP) return Descriptor;
-    return UnderAHiddenName(FName, [this, Mode](const char* Name) {
-      return ::openat(FFolder, Name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, Mode);
-    });
+  // What Create made: the file's descriptor, or -1 and the system's reason;
+  // its hidden name, if any.
+  struct TMade {
+    int Descriptor;
+    int Error;
+    std::string Name;
+    bool Unnamed;
+  };
+
+  TTemporaryFile(int Folder, TMade Made)
+      : FFolder(Folder), FName(std::move(Made.Name)), FUnnamed(Made.Unnamed), FFile(Made.Descriptor),
+        FError(Made.Error) {}
+
+  static TMade Create(int Folder, mode_t Mode) {
+    TMade Made{CreateUnnamedFile(Folder, Mode), 0, {}, false};
+    Made.Unnamed = Made.Descriptor >= 0;
+    if (!Made.Unnamed && errno == EOPNOTSUPP)
+      Made.Descriptor = UnderAHiddenName(Made.Name, [Folder, Mode](const char* Name) {
+        return ::openat(Folder, Name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, Mode);
+      });
+    if (Made.Descriptor < 0) Made.Error = errno;
+    return Made;
   }
   int LinkAs(const char* Name) const {
     const std::string Own = OwnFiles + std::to_string(FFile.Descriptor());
@@ -388,7 +378,7 @@ private:
 
   const int FFolder;
   std::string FName;  // the hidden name it has now, if any
-  bool FUnnamed = false;
+  bool FUnnamed;
   TOutputFile FFile;
   const int FError;
 };
@@ -460,7 +450,7 @@ struct TOldFile {
 // Gives the new file the old one's owner, group, extended attributes and
 // permissions; false where the system will not let this user give a file
 // one of them, or the old file's attributes cannot be read.
-bool TakeOldFilesLook(TOutputFile& File, const TOldFile& Old) {
+bool TakeOwnerAttributesAndMode(TOutputFile& File, const TOldFile& Old) {
   // The attributes after the owner, which takes a file's capabilities away;
   // the mode last, as a change of owner clears the set-user-ID and
   // set-group-ID bits, and an access list the set-group-ID bit.
@@ -469,13 +459,14 @@ bool TakeOldFilesLook(TOutputFile& File, const TOldFile& Old) {
          ::fchmod(New, Old.Info.st_mode & 07777) == 0;
 }
 
-// The folder's entries on the disk too: without this a power cut can bring
-// the old file back after a save reported as done. A folder that the user
-// may not read cannot be opened to be synced, and is left to the system.
+// The folder's entries on the disk too, once the new file has the target's
+// name: without this a power cut can bring the old file back after a save
+// reported as done. A folder that the user may not read cannot be opened to
+// be synced, and is left to the system.
 void SyncFolder(int Folder) {
   const TFileDescriptor Directory(::openat(Folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (Directory.Get() < 0) return;
-  if (::fsync(Directory.Get()) != 0 && errno != EINVAL) ThrowWriteError(errno);
+  if (::fsync(Directory.Get()) != 0 && errno != EINVAL) ThrowWriteError(errno, SavedButNotConfirmed);
 }
 
 // Writes a new file that then takes Target's place. For an existing file
@@ -489,7 +480,7 @@ bool WriteNewFile(const TSaveTarget& Target, const TOldFile* Old, const TWriteCo
     // alone.
     TTemporaryFile New(Target.Folder.Get(), Old ? 0600 : 0666);
     if (New.Error() != 0) ThrowCreateError(New.Error());
-    if (Old && !TakeOldFilesLook(New.File(), *Old)) return false;
+    if (Old && !TakeOwnerAttributesAndMode(New.File(), *Old)) return false;
     Write(New.File());
     // Synced, the data has nothing left for the close to report.
     New.File().Sync();
@@ -507,31 +498,163 @@ bool WriteNewFile(const TSaveTarget& Target, const TOldFile* Old, const TWriteCo
 // Raises, from the handler of the failure that ended an in-place write, the
 // error that says the file may be damaged.
 [[noreturn]] void ThrowFileMayBeDamaged() {
-  const std::string Note = "; the old content could not be put back, so the file may be damaged";
   try {
     throw;
   } catch (const EFileWriteError& E) {
-    throw EFileWriteError(E.Error, false, E.Message() + Note);
+    throw EFileWriteError(E.Error, false, E.Message() + MayBeDamaged);
   } catch (const std::exception& E) {
-    throw EFileWriteError(EIO, false, E.what() + Note);
+    throw EFileWriteError(EIO, false, E.what() + std::string(MayBeDamaged));
   }
 }
 
-// Writes over the existing regular file Old itself. A write that fails part
-// way puts the old bytes and size back.
-void WriteInPlace(const TSaveTarget& Target, TOutputFile& File, const struct stat& Old, std::uint64_t Size,
+// Takes the disk room for the first Size bytes of the existing file open in
+// Descriptor, whose old content is Old, before any old byte is overwritten:
+// EFileWriteError, with the file as it was, where the disk has not got it.
+void ReserveRoom(int Descriptor, const struct stat& Old, std::uint64_t Size) {
+  if (Size == 0) return;  // nothing to take, and an empty range is no valid request
+  const int Error = Allocate(Descriptor, Old, Size);
+  if (Error == 0) return;
+  // A reservation that failed part way may have grown the file: its old size
+  // comes back.
+  if (::ftruncate(Descriptor, Old.st_size) != 0) ThrowWriteError(Error, MayBeDamaged);
+  ThrowWriteError(Error);
+}
+
+// Copies the first Count bytes of the open file From to the same place in
+// To, through a buffer of a block, filled by each read as it comes; false,
+// with errno, where a read or a write fails.
+bool CopyStart(int From, int To, std::uint64_t Count) {
+  constexpr std::uint64_t Block = 1 << 20;
+  const auto Buffer = std::make_unique_for_overwrite<char[]>(std::min(Count, Block));
+  for (std::uint64_t At = 0; At < Count; At += Block) {
+    const std::uint64_t Size = std::min(Block, Count - At);
+    const auto Read = [&](std::uint64_t Done, std::uint64_t Left) {
+      return ::pread(From, Buffer.get() + Done, Left, static_cast<off_t>(At + Done));
+    };
+    const auto Written = [&](std::uint64_t Done, std::uint64_t Left) {
+      return ::pwrite(To, Buffer.get() + Done, Left, static_cast<off_t>(At + Done));
+    };
+    if (!TransferAll(Size, Read) || !TransferAll(Size, Written)) return false;
+  }
+  return true;
+}
+
+// Makes a file without a name and for this user alone, for bytes that are
+// to go with the program: in the open folder Folder; -1 with errno where
+// that cannot be.
+int CreateScratchFile(int Folder) {
+  // O_EXCL: it can never be given a name.
+  return ::openat(Folder, ".", O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600);
+}
+
+// The disks that can hold the copy of the old bytes, as makers of a file
+// for it, in the order they are tried: the target's own, the system's
+// temporary folder, and memory.
+std::vector<std::function<int()>> PlacesForTheCopy(int TargetFolder) {
+  return {
+      [TargetFolder] { return CreateScratchFile(TargetFolder); },
+      [] { return CreateScratchFile(TFileDescriptor(::open(QFile::encodeName(QDir::tempPath()).constData(),
+                                                          O_PATH | O_DIRECTORY | O_CLOEXEC)).Get()); },
+      [] { return ::memfd_create("ondavis-old-bytes", MFD_CLOEXEC); },
+  };
+}
+
+// Whether a copy failed for want of room, which another disk may have.
+bool OutOfRoom(int Error) { return Error == ENOSPC || Error == EDQUOT || Error == EFBIG || Error == ENOMEM; }
+
+// The old bytes of an existing file that an in-place write overwrites,
+// copied before the first of them is overwritten, so that a write that
+// fails part way can put them back. The copy is a file without a name (see
+// PlacesForTheCopy), so that the program's memory does not grow with the
+// file.
+class TOldBytes {
+public:
+  // The old file had OldSize bytes.
+  explicit TOldBytes(std::uint64_t OldSize) : FOldSize(OldSize) {}
+
+  // Copies the first Count bytes of the old file, open for reading in Reader
+  // (-1 where the user may not read it: they cannot be kept then), to the
+  // first place in PlacesForTheCopy(TargetFolder) that has room for them.
+  // EFileWriteError where they cannot be read, or copied anywhere.
+  void Keep(int TargetFolder, int Reader, std::uint64_t Count) {
+    if (Reader < 0) {
+      FReadable = false;
+      return;
+    }
+    if (Count == 0) return;
+    int Error = 0;
+    for (const auto& Create : PlacesForTheCopy(TargetFolder)) {
+      TFileDescriptor Copy(Create());
+      if (Copy.Get() >= 0 && CopyStart(Reader, Copy.Get(), Count)) {
+        FCopy = std::move(Copy);
+        FKept = Count;
+        return;
+      }
+      Error = errno;
+      // A disk that takes no such file, or has no room, is passed by; a
+      // read of the old file that fails ends the save.
+      if (Copy.Get() >= 0 && !OutOfRoom(Error)) break;
+    }
+    ThrowWriteError(Error);
+  }
+
+  // The copied bytes back at the start of the file Writer, and the old
+  // size, on the disk: what was not copied was not overwritten, unless
+  // Overwritten tells that bytes of an unreadable file were. False where
+  // that is so, or putting back fails.
+  bool PutBack(int Writer, bool Overwritten) const {
+    return CopyStart(FCopy.Get(), Writer, FKept) && ::ftruncate(Writer, static_cast<off_t>(FOldSize)) == 0 &&
+           ::fsync(Writer) == 0 && (FReadable || !Overwritten);
+  }
+
+private:
+  const std::uint64_t FOldSize;
+  TFileDescriptor FCopy{-1};
+  std::uint64_t FKept = 0;
+  bool FReadable = true;
+};
+
+// The existing file as an in-place write writes it: it takes no more than
+// the Room reserved for it, of which the old bytes were copied.
+class TFileInPlace final : public TOutputFile {
+public:
+  TFileInPlace(int Descriptor, std::uint64_t Room) : TOutputFile(Descriptor), FRoom(Room) {}
+
+  void Write(std::string_view Bytes) override {
+    if (Bytes.size() > FRoom - FWritten) ThrowWriteError(EFBIG);
+    TOutputFile::Write(Bytes);
+    FWritten += Bytes.size();
+  }
+  std::uint64_t Written() const noexcept { return FWritten; }
+  // Whether a write has changed a byte of the file, the one that failed
+  // included: the writing stands past its start.
+  bool Overwritten() const noexcept { return ::lseek(Descriptor(), 0, SEEK_CUR) != 0; }
+
+private:
+  const std::uint64_t FRoom;
+  std::uint64_t FWritten = 0;
+};
+
+// Writes over the existing regular file Existing, whose old content is Old,
+// itself. A write that fails part way puts the old bytes and size back.
+void WriteInPlace(const TSaveTarget& Target, TFileDescriptor Existing, const struct stat& Old, std::uint64_t Size,
                   const TWriteContent& Write) {
-  TOldContent Kept(OpenForReading(Target, Old), static_cast<std::uint64_t>(Old.st_size));
-  File.Reserve(Size);
-  File.KeepOverwrittenBytesIn(Kept);
+  TFileInPlace File(Existing.Release(), Size);
+  const auto OldSize = static_cast<std::uint64_t>(Old.st_size);
+  ReserveRoom(File.Descriptor(), Old, Size);
+  TOldBytes Kept(OldSize);
   try {
+    Kept.Keep(Target.Folder.Get(), OpenForReading(Target, Old).Get(), std::min(Size, OldSize));
     Write(File);
-    File.CutHere();
+    // The new content on the disk while the old bytes can still go back:
+    // the cut then needs none of them, not even those it cuts away.
     File.Sync();
+    if (::ftruncate(File.Descriptor(), static_cast<off_t>(File.Written())) != 0) ThrowWriteError(errno);
   } catch (...) {
-    if (!Kept.PutBack(File.Descriptor())) ThrowFileMayBeDamaged();
+    if (!Kept.PutBack(File.Descriptor(), File.Overwritten())) ThrowFileMayBeDamaged();
     throw;
   }
+  if (::fsync(File.Descriptor()) != 0) ThrowWriteError(errno, SavedButNotConfirmed);
   File.Close();
 }
 
@@ -572,16 +695,19 @@ void WriteThrough(TOutputFile& Target, const TWriteContent& Write) {
 
 void WriteFileSafely(const QString& FileName, std::uint64_t Size, const TWriteContent& Write) {
   const TSaveTarget Target = FindTarget(QFile::encodeName(QFileInfo(FileName).absoluteFilePath()).toStdString());
-  TOutputFile Old(OpenExisting(Target));
-  if (Old.Descriptor() < 0) {
-    if (errno != ENOENT) ThrowCreateError(errno);
+  if (!Target.Exists) {
     WriteNewFile(Target, nullptr, Write);
     return;
   }
-  TOldFile Existing{Old.Descriptor(), {}};
-  if (::fstat(Old.Descriptor(), &Existing.Info) != 0) ThrowCreateError(errno);
-  if (!S_ISREG(Existing.Info.st_mode)) return WriteThrough(Old, Write);
-  if (Existing.Info.st_nlink == 1 && !KeepsItsEntries(Target.Folder.Get()) && WriteNewFile(Target, &Existing, Write))
+  TFileDescriptor Existing(OpenExisting(Target));
+  if (Existing.Get() < 0) ThrowCreateError(errno);
+  TOldFile Old{Existing.Get(), {}};
+  if (::fstat(Existing.Get(), &Old.Info) != 0) ThrowCreateError(errno);
+  if (!S_ISREG(Old.Info.st_mode)) {
+    TOutputFile Through(Existing.Release());
+    WriteThrough(Through, Write);
     return;
-  WriteInPlace(Target, Old, Existing.Info, Size, Write);
+  }
+  if (Old.Info.st_nlink == 1 && !IsAppendOnlyFolder(Target.Folder.Get()) && WriteNewFile(Target, &Old, Write)) return;
+  WriteInPlace(Target, std::move(Existing), Old.Info, Size, Write);
 }

@@ -28,12 +28,26 @@
 // new file or lets no other file replace this one (a sticky or append-only
 // folder, a file mounted on its name), an owner, group or attribute that the
 // user may not give a file, a disk without room for a second copy or a new
-// file. Its new size is then reserved on the disk before the first old byte
-// is overwritten, so that a disk without the room fails before anything is
-// lost; the old bytes are kept as they are overwritten, and put back, with
-// the old size, when the write fails part way. Where even that fails, or the
-// user may write the file but not read it, the message says that the file may
-// be damaged. A crash in the middle of an in-place write cannot be undone.
+// file. Its new size is then reserved on the disk, and the old bytes that
+// the new content overwrites (never more than its size) copied aside, before
+// the first old byte is overwritten, so that a disk without the room fails
+// before anything is lost. The copy is a file without a name, which goes
+// with the program even when it is killed: beside the file, or in the
+// system's temporary folder where that disk takes none, or in memory where
+// neither does. The new content is on the disk before the rest of a longer
+// old file is cut away; a write that fails before that puts the copied
+// bytes back, and the old size. Where even that fails, or the user may write
+// the file but not read it, the message says that the file may be damaged.
+// A crash in the middle of an in-place write cannot be undone.
+//
+// Where the system reports a failure only after the file holds the new
+// content (the sync of the folder's entries, or of the cut), the message
+// says that the file was saved, but not confirmed to be on the disk.
+//
+// An existing target is opened as any program opens a file to write it, so
+// the system's rules for files and pipes that another user made in a
+// shared folder (fs.protected_regular, fs.protected_fifos) apply: where
+// they refuse, the save fails with "Permission denied" and nothing changes.
 //
 // A target that is no regular file (a device, a pipe) is written into, never
 // replaced. An existing file that the user may not write is not written.
@@ -58,23 +72,18 @@ public:
   const bool Creating;
 };
 
-class TOldContent;
-
-// A file open for writing from its start, closed when the scope ends without
-// Close().
+// A file open for writing from its start, closed when it goes without
+// Close(). The content of a save is written through it.
 class TOutputFile {
 public:
   explicit TOutputFile(int Descriptor) : FFile(Descriptor) {}
+  virtual ~TOutputFile() = default;
+  TOutputFile(const TOutputFile&) = delete;
+  TOutputFile& operator=(const TOutputFile&) = delete;
 
   // Every byte, or EFileWriteError: a short write is retried, a failed one
   // (a full disk among them) is an error.
-  void Write(std::string_view Bytes);
-  // Room for Size bytes from the start of the file, taken on the disk now;
-  // EFileWriteError, with the file as it was, when the disk has not got it.
-  void Reserve(std::uint64_t Size);
-  // Cuts the file where the writing stands: nothing of a longer old content
-  // stays behind.
-  void CutHere();
+  virtual void Write(std::string_view Bytes);
   // The data on the disk; a file system that reports a failed write only
   // now is caught here.
   void Sync();
@@ -82,18 +91,14 @@ public:
   // report.
   void Close();
   int Descriptor() const noexcept { return FFile.Get(); }
-  // The old bytes that the writes and the cut from now on overwrite are
-  // kept in Kept first.
-  void KeepOverwrittenBytesIn(TOldContent& Kept) noexcept { FKept = &Kept; }
 
 private:
   TFileDescriptor FFile;
-  std::uint64_t FPosition = 0;
-  TOldContent* FKept = nullptr;
 };
 
 // Writes the file FileName, whose content Write writes through the file it
-// is given: Size bytes, which an in-place write reserves first. Write may be
+// is given: Size bytes, which an in-place write reserves first and takes no
+// more of ("File too large"), as their old bytes were not kept. Write may be
 // called a second time, from the start, when the file is written in place
 // after a new file found no room. Raises EFileWriteError; an existing file is
 // then as it was, unless the message says otherwise.

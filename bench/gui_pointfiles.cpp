@@ -1,13 +1,17 @@
 // A million-point file through the point-file path without dialogs: import
 // ("P  N  E  Z") and grid fill, Compute of every point with EGM2008 (20 x 20
 // spline on the real grid) and tab-separated save. Goal: at most 1.2 s and
-// 320 MB for the whole path.
+// 320 MB for the whole path. The same save again over the file with a second
+// link, which is written in place: at most 1.3 times the time of the save
+// before it, within the same 320 MB.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <chrono>
 #include <memory>
+#include <unistd.h>
 
 #include "bench/gui_window.h"
 #include "app/importformat.h"
@@ -44,9 +48,9 @@ TPointImport ImportFile(const QString& FileName, int32_t DataOrder) {
 QApplication& Application() { return BenchApplication("bench_gui_pointfiles"); }
 
 // The whole path without the preview: import, grid fill, Compute with
-// EGM2008 (grid refilled), tab-separated save. Peak memory is that of the
-// process during the path, the EGM2008 grid (150 MB) included, the making
-// of the test file not.
+// EGM2008 (grid refilled), tab-separated save; then the save in place. Peak
+// memory is that of the process during the path, the EGM2008 grid (150 MB)
+// included, the making of the test file not.
 void BM_MillionPoints_ImportComputeSave_Goal1_2s_320MB(benchmark::State& State) {
   Application();
   static std::unique_ptr<TEGM2008FullGrid> Engine = std::make_unique<TEGM2008FullGrid>(
@@ -54,9 +58,10 @@ void BM_MillionPoints_ImportComputeSave_Goal1_2s_320MB(benchmark::State& State) 
   QTemporaryDir Dir;
   const QString Input = WriteMillionPoints(Dir);
   const QString Output = Dir.filePath("result.txt");
+  const QByteArray OutputName = QFile::encodeName(Output), SecondLink = QFile::encodeName(Dir.filePath("link.txt"));
   TVardelGrid Grid(nullptr);
   Grid.DataOrder = doPNEZ;
-  double Import = 0, Fill = 0, Compute = 0, Save = 0;
+  double Import = 0, Fill = 0, Compute = 0, Save = 0, SaveInPlace = 0;
   ResetPeakMemory();
   for (auto _ : State) {
     Grid.ClearData();
@@ -73,6 +78,11 @@ void BM_MillionPoints_ImportComputeSave_Goal1_2s_320MB(benchmark::State& State) 
     Start = std::chrono::steady_clock::now();
     SaveResultFile(Output, Points.Points, true);
     Save = SecondsSince(Start);
+    if (::link(OutputName.constData(), SecondLink.constData()) != 0) State.SkipWithError("no second link");
+    Start = std::chrono::steady_clock::now();
+    SaveResultFile(Output, Points.Points, true);
+    SaveInPlace = SecondsSince(Start);
+    ::unlink(SecondLink.constData());
     if (Points.Points.size() != static_cast<size_t>(MillionPoints)) State.SkipWithError("points lost in the import");
     Grid.ClearData();
   }
@@ -82,6 +92,9 @@ void BM_MillionPoints_ImportComputeSave_Goal1_2s_320MB(benchmark::State& State) 
   State.counters["save_s"] = Save;
   State.counters["total_s"] = Import + Fill + Compute + Save;
   State.counters["goal_s"] = 1.2;
+  State.counters["save_in_place_s"] = SaveInPlace;
+  State.counters["in_place_vs_save"] = SaveInPlace / Save;
+  State.counters["goal_in_place_vs_save"] = 1.3;
   State.counters["peak_MB"] = StatusMegabytes("VmHWM");
   State.counters["goal_MB"] = 320;
 }

@@ -1046,6 +1046,15 @@ TEST_F(PointFileCommands, ASaveLeavesTheFileWhatItWas) {
          MakeLink(F + "/target.csv", "named.csv", 0);
        },
        "named.csv", TReadBack::TheResults, nullptr},
+      // Only a folder that all may write is shared: one that only its group
+      // may write lets a link of anyone's be followed, sticky or not.
+      {"another owner's link in a sticky folder that only its group may write", TDisk::Plain, NobodyUser,
+       [&](const QString& F) {
+         SetFolder(F, Users, 01775);
+         MakeFile(F + "/named.csv", OldBytes, Nobody, Nobody, 0644);
+         MakeLink(F + "/target.csv", "named.csv", SomeoneElse);
+       },
+       "named.csv", TReadBack::TheResults, nullptr},
       {"a character device", TDisk::Plain, Root,
        [](const QString& F) { ASSERT_EQ(::mknod(QFile::encodeName(F + "/target.csv"), S_IFCHR | 0666, makedev(1, 3)), 0); },
        "target.csv", TReadBack::Nothing, nullptr},
@@ -1058,12 +1067,6 @@ TEST_F(PointFileCommands, ASaveLeavesTheFileWhatItWas) {
       {"a shorter file on a ramfs", TDisk::Ramfs, NobodyUser,
        [&](const QString& F) { MakeFile(F + "/target.csv", OldBytes, Nobody, Nobody, 0644); }, "target.csv",
        TReadBack::TheResults, nullptr},
-      {"another user's file in a sticky folder", TDisk::Plain, NobodyUser,
-       [&](const QString& F) {
-         SetFolder(F, 0, 01777);
-         MakeFile(F + "/target.csv", OldBytes, SomeoneElse, SomeoneElse, 0666);
-       },
-       "target.csv", TReadBack::TheResults, nullptr},
       {"a file with an access list and an attribute of its user's", TDisk::Plain, NobodyUser,
        [&](const QString& F) {
          SetFolder(F, 0, 0777);
@@ -1203,6 +1206,127 @@ TEST_F(PointFileCommands, APipeIsWrittenToItsReader) {
       EXPECT_TRUE(Read == ResultBytes) << "the reader got " << Read.size() << " bytes";
     }
     EXPECT_EQ(KindOf(Pipe, false).Type, static_cast<mode_t>(S_IFIFO));
+  }
+}
+
+// One of the kernel's settings under /proc/sys, set while the test runs and
+// put back as it was when the test ends, also where an assertion ends it
+// early. Old is empty where the setting cannot be read.
+struct TKernelSetting {
+  const char* Path;
+  std::string Old;
+
+  explicit TKernelSetting(const char* Path) : Path(Path) {
+    const TFileDescriptor Open(::open(Path, O_RDONLY | O_CLOEXEC));
+    char Value[32];
+    const ssize_t Got = Open.Get() < 0 ? -1 : ::read(Open.Get(), Value, sizeof Value);
+    if (Got > 0) Old.assign(Value, static_cast<std::size_t>(Got));
+    while (!Old.empty() && Old.back() == '\n') Old.pop_back();
+  }
+  ~TKernelSetting() {
+    if (!Old.empty()) Set(Old);
+  }
+  TKernelSetting(const TKernelSetting&) = delete;
+  TKernelSetting& operator=(const TKernelSetting&) = delete;
+
+  bool Set(const std::string& Value) const {
+    const TFileDescriptor Open(::open(Path, O_WRONLY | O_CLOEXEC));
+    return Open.Get() >= 0 && ::write(Open.Get(), Value.data(), Value.size()) == static_cast<ssize_t>(Value.size());
+  }
+};
+
+// What a reader of a pipe, open without waiting, finds there now: nothing
+// where no writer came or none wrote.
+std::string ReadWhatCame(int Reader) {
+  std::string Read;
+  char Block[4096];
+  ssize_t Got;
+  while ((Got = ::read(Reader, Block, sizeof Block)) > 0) Read.append(Block, static_cast<std::size_t>(Got));
+  EXPECT_TRUE(Got == 0 || errno == EAGAIN) << std::strerror(errno);
+  return Read;
+}
+
+// A file or a pipe of another user's in a shared folder (sticky, written by
+// all, and owned by someone else again) is opened as the kernel's rules for
+// such files say: with fs.protected_regular (for files) or
+// fs.protected_fifos (for pipes) at 1, not even root may open it to save,
+// and the save fails with the file as it was; at 0 the save writes it, and
+// it keeps its owner. Each rule is set apart from the other, so that a case
+// shows the one that governs its kind. The rules hold for the whole
+// machine: this test runs alone, and puts the old settings back at its end.
+TEST_F(PointFileCommands, AnotherUsersFileOrPipeInASharedFolderIsOpenedByTheKernelsRules) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to set the kernel's rules and act as other users";
+  const TKernelSetting ProtectedRegular("/proc/sys/fs/protected_regular");
+  const TKernelSetting ProtectedFifos("/proc/sys/fs/protected_fifos");
+  if (ProtectedRegular.Old.empty() || ProtectedFifos.Old.empty() || !ProtectedRegular.Set(ProtectedRegular.Old) ||
+      !ProtectedFifos.Set(ProtectedFifos.Old))
+    GTEST_SKIP() << "the kernel's rules for shared folders cannot be read and set here";
+  const std::string OldBytes = "old\r\n";
+  const struct {
+    const char* What;
+    TSaver Saver;
+    bool Pipe;  // target.csv is a pipe with a reader, not a file
+    const char* Regular;  // fs.protected_regular
+    const char* Fifos;    // fs.protected_fifos
+    const char* Error;    // the system's reason where the save fails
+  } Cases[] = {
+      {"a file under the rule for files", Root, false, "1", "0", "Permission denied"},
+      {"a pipe under the rule for pipes", Root, true, "0", "1", "Permission denied"},
+      {"a file under the rule for pipes only", Root, false, "0", "1", nullptr},
+      {"a pipe under the rule for files only", Root, true, "1", "0", nullptr},
+      {"a file saved by an ordinary user under the rule for pipes only", NobodyUser, false, "0", "1", nullptr},
+  };
+  // Results small enough for the pipe to hold them all.
+  Import(File("points.txt", "P1 10 20 30\nP2 11 21 31\n"), 3);
+  QTest::mouseClick(W.cmdCompute, Qt::LeftButton);
+  const QString Results = Dir.filePath("results.csv");
+  Save(Results, 1);
+  const std::string ResultBytes = ReadBytes(Results);
+  ASSERT_EQ(std::count(ResultBytes.begin(), ResultBytes.end(), '\n'), 2);
+
+  DialogHooks().SaveFileName = nullptr;
+  ASSERT_EQ(::chmod(QFile::encodeName(Dir.path()).constData(), 0755), 0);
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.What);
+    const QString Folder = Dir.path() + "/" + C.What + "/folder";
+    ASSERT_TRUE(QDir().mkpath(Folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(QFileInfo(Folder).path()).constData(), 0755), 0);
+    SetFolder(Folder, 0, 01777);
+    const QString Target = Folder + "/target.csv";
+    const QByteArray TargetName = QFile::encodeName(Target);
+    // The reader has the pipe open before the save, which otherwise fails
+    // for want of one (ENXIO) whatever the rules say.
+    TFileDescriptor Reader(-1);
+    if (C.Pipe) {
+      ASSERT_EQ(::mkfifo(TargetName.constData(), 0666), 0);
+      ASSERT_EQ(::chown(TargetName.constData(), SomeoneElse, SomeoneElse), 0);
+      ASSERT_EQ(::chmod(TargetName.constData(), 0666), 0);
+      Reader = TFileDescriptor(::open(TargetName.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+      ASSERT_GE(Reader.Get(), 0);
+    } else {
+      MakeFile(Target, OldBytes, SomeoneElse, SomeoneElse, 0666);
+    }
+    struct stat Before;
+    ASSERT_EQ(::lstat(TargetName.constData(), &Before), 0);
+    const TFileKind KindBefore = KindOf(Target, false);
+    ASSERT_TRUE(ProtectedRegular.Set(C.Regular));
+    ASSERT_TRUE(ProtectedFifos.Set(C.Fifos));
+    Messages.clear();
+    AsOrdinaryUser(C.Saver.User, C.Saver.Group, [&] {
+      TypeIntoNextFileDialog(Target);
+      W.mnuFileSaveas->trigger();
+    });
+    EXPECT_EQ(Messages, QStringList{C.Error ? QString("File handling error occurred. Details: EInOutError/") + C.Error
+                                            : "File : " + Target + " has been saved successfully."});
+    const std::string Written = C.Pipe ? ReadWhatCame(Reader.Get()) : ReadBytes(Target);
+    EXPECT_TRUE(Written == (C.Error ? (C.Pipe ? "" : OldBytes) : ResultBytes)) << "holds " << Written.size() << " bytes";
+    EXPECT_EQ(KindOf(Target, false), KindBefore);
+    struct stat After;
+    ASSERT_EQ(::lstat(TargetName.constData(), &After), 0);
+    if (C.Error) {
+      EXPECT_EQ(After.st_ino, Before.st_ino);
+    }
+    EXPECT_EQ(QDir(Folder).entryList(QDir::Hidden | QDir::System | QDir::Files), QStringList{"target.csv"});
   }
 }
 
