@@ -114,11 +114,14 @@ using TWriteContent = std::function<void(TOutputFile&)>;
 // ---- Finding the file that a save writes ----------------------------------
 
 // Where a save writes: the folder that holds the file, open, the file's
-// name in it, and whether a file had that name when it was looked up.
+// name in it, and the file that had that name when it was looked up, held
+// open as a place in the tree (-1 where none had): while it is held, no
+// other file can take its number.
 struct TSaveTarget {
   TFileDescriptor Folder;
   std::string Name;
-  bool Exists;
+  TFileDescriptor Found;
+  bool Exists() const noexcept { return Found.Get() >= 0; }
 };
 
 TFileDescriptor OpenPath(int Folder, const char* Name) {
@@ -193,13 +196,16 @@ TSaveTarget FindTarget(std::string_view Path) {
   WalkPathNext(Ahead, Path);
   TFileDescriptor Folder = OpenRoot();
   for (int Links = 0;;) {
-    if (Ahead.empty()) return {std::move(Folder), ".", true};  // the root itself, which no save can write
+    if (Ahead.empty()) {  // the root itself, which no save can write
+      TFileDescriptor Root = OpenPath(Folder.Get(), ".");
+      return {std::move(Folder), ".", std::move(Root)};
+    }
     std::string Name = std::move(Ahead.back());
     Ahead.pop_back();
     const bool Last = Ahead.empty();
     TFileDescriptor Entry = OpenEntry(Folder.Get(), Name.c_str(), !Last);
     if (Entry.Get() < 0) {
-      if (errno == ENOENT && Last) return {std::move(Folder), std::move(Name), false};
+      if (errno == ENOENT && Last) return {std::move(Folder), std::move(Name), TFileDescriptor(-1)};
       ThrowCreateError(errno);
     }
     struct stat Info;
@@ -212,42 +218,79 @@ TSaveTarget FindTarget(std::string_view Path) {
       if (!Link.empty() && Link.front() == '/') Folder = OpenRoot();
       continue;
     }
-    if (Last) return {std::move(Folder), std::move(Name), true};
+    if (Last) return {std::move(Folder), std::move(Name), std::move(Entry)};
     Folder = std::move(Entry);  // a name that is no folder fails at the next step: ENOTDIR
   }
 }
 
 // The existing target open with Flags (O_WRONLY, O_RDONLY), or -1 with
-// errno. Opening asks the system whether the user may have that access and
-// changes nothing yet; a pipe without a reader refuses writing at once
-// (ENXIO) instead of holding the program. A link put in the target's place
-// since it was found is not followed (ELOOP).
+// errno. Opening asks the system whether the user may have that access; a
+// pipe without a reader refuses writing at once (ENXIO) instead of holding
+// the program. A link put in the target's place since it was found is not
+// followed (ELOOP).
 int OpenTarget(const TSaveTarget& Target, int Flags) {
   constexpr mode_t NewFileMode = 0666;  // that of any program's new file, where O_CREAT makes one
   return ::openat(Target.Folder.Get(), Target.Name.c_str(), Flags | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC,
                   NewFileMode);
 }
 
-// The existing target open for writing, as any program opens a file to save
-// it: with O_CREAT, so that the system applies its rules for files and pipes
-// that another user made in a shared folder (a sticky one), as it would to
-// that program. (Where the file went since it was looked up, an empty one
-// takes its place, as for that program.) A pipe with a reader is then
-// written as any writer writes it, waiting while it is full.
+// The existing target open for writing. In a sticky folder, where the
+// system's rules for files and pipes that another user made in a shared
+// folder hold, it is opened as any program opens a file to save it, with
+// O_CREAT, so that the system applies them as it would to that program.
+// (Where the file went since it was looked up, that makes an empty one, as
+// for that program: see MadeHere.) A pipe with a reader is then written as
+// any writer writes it, waiting while it is full.
 int OpenExisting(const TSaveTarget& Target) {
-  const int Descriptor = OpenTarget(Target, O_WRONLY | O_CREAT);
+  struct stat Folder;
+  if (::fstat(Target.Folder.Get(), &Folder) != 0) return -1;
+  const int Descriptor = OpenTarget(Target, (Folder.st_mode & S_ISVTX) ? O_WRONLY | O_CREAT : O_WRONLY);
   if (Descriptor >= 0) ::fcntl(Descriptor, F_SETFL, ::fcntl(Descriptor, F_GETFL) & ~O_NONBLOCK);
   return Descriptor;
 }
 
-// The existing target Old open for reading too, or -1 where the user may not
-// read it (or another file has taken its name meanwhile).
-TFileDescriptor OpenForReading(const TSaveTarget& Target, const struct stat& Old) {
-  TFileDescriptor Reader(OpenTarget(Target, O_RDONLY));
+// Whether Opened, the file that OpenExisting opened, is one that it made
+// itself, as the file found had gone: another file than that, empty, this
+// user's, and linked to by this name only.
+bool MadeHere(const TSaveTarget& Target, const struct stat& Opened) {
+  struct stat Found;
+  const bool Another = ::fstat(Target.Found.Get(), &Found) != 0 || Opened.st_dev != Found.st_dev ||
+                       Opened.st_ino != Found.st_ino;
+  return Another && S_ISREG(Opened.st_mode) && Opened.st_size == 0 && Opened.st_nlink == 1 &&
+         Opened.st_uid == FileSystemUser();
+}
+
+// Takes the file Made away from the target's name, where the name still
+// names it.
+void RemoveIfStillThere(const TSaveTarget& Target, const struct stat& Made) {
+  struct stat Now;
+  if (::fstatat(Target.Folder.Get(), Target.Name.c_str(), &Now, AT_SYMLINK_NOFOLLOW) == 0 &&
+      Now.st_dev == Made.st_dev && Now.st_ino == Made.st_ino)
+    ::unlinkat(Target.Folder.Get(), Target.Name.c_str(), 0);
+}
+
+// Where the process can reach its own open files by name: a file without a
+// name gets one through there, and an open file can be opened again.
+constexpr char OwnFiles[] = "/proc/self/fd/";
+
+// The existing file Old, open for writing in Existing, open for reading
+// too; -1 where the user may not read it. It is opened again as the process
+// holds it open, so that a file that took its name meanwhile plays no part;
+// by its name only where the system does not show the process's open files.
+// EFileWriteError where it cannot be opened for another reason, or its name
+// names another file: its old bytes could not be kept.
+TFileDescriptor OpenForReading(const TSaveTarget& Target, int Existing, const struct stat& Old) {
+  const std::string Own = OwnFiles + std::to_string(Existing);
+  TFileDescriptor Reader(::open(Own.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC));
+  if (Reader.Get() < 0 && errno == ENOENT) Reader = TFileDescriptor(OpenTarget(Target, O_RDONLY));
+  if (Reader.Get() < 0) {
+    if (errno == EACCES || errno == EPERM) return Reader;
+    ThrowWriteError(errno);
+  }
   struct stat Same;
-  const bool TheOldFile = Reader.Get() >= 0 && ::fstat(Reader.Get(), &Same) == 0 && Same.st_dev == Old.st_dev &&
-                         Same.st_ino == Old.st_ino;
-  return TheOldFile ? std::move(Reader) : TFileDescriptor(-1);
+  if (::fstat(Reader.Get(), &Same) != 0) ThrowWriteError(errno);
+  if (Same.st_dev != Old.st_dev || Same.st_ino != Old.st_ino) ThrowWriteError(ESTALE);
+  return Reader;
 }
 
 // ---- A new file that takes the target's place -----------------------------
@@ -294,10 +337,6 @@ int UnderAHiddenName(std::string& Name, TMake Make) {
   Name.clear();
   return -1;
 }
-
-// Where the process can reach its own open files by name: a file without a
-// name gets one through there.
-constexpr char OwnFiles[] = "/proc/self/fd/";
 
 // Makes a file without a name in Folder with Mode, under the process's
 // file-creation mask (and the folder's default access list); its
@@ -520,10 +559,13 @@ void ReserveRoom(int Descriptor, const struct stat& Old, std::uint64_t Size) {
   ThrowWriteError(Error);
 }
 
+// Which side of a copy failed.
+enum class TCopyFailure { None, Reading, Writing };
+
 // Copies the first Count bytes of the open file From to the same place in
-// To, through a buffer of a block, filled by each read as it comes; false,
-// with errno, where a read or a write fails.
-bool CopyStart(int From, int To, std::uint64_t Count) {
+// To, through a buffer of a block, filled by each read as it comes; where
+// that fails, which side failed, with errno.
+TCopyFailure CopyStart(int From, int To, std::uint64_t Count) {
   constexpr std::uint64_t Block = 1 << 20;
   const auto Buffer = std::make_unique_for_overwrite<char[]>(std::min(Count, Block));
   for (std::uint64_t At = 0; At < Count; At += Block) {
@@ -534,9 +576,10 @@ bool CopyStart(int From, int To, std::uint64_t Count) {
     const auto Written = [&](std::uint64_t Done, std::uint64_t Left) {
       return ::pwrite(To, Buffer.get() + Done, Left, static_cast<off_t>(At + Done));
     };
-    if (!TransferAll(Size, Read) || !TransferAll(Size, Written)) return false;
+    if (!TransferAll(Size, Read)) return TCopyFailure::Reading;
+    if (!TransferAll(Size, Written)) return TCopyFailure::Writing;
   }
-  return true;
+  return TCopyFailure::None;
 }
 
 // Makes a file without a name and for this user alone, for bytes that are
@@ -547,20 +590,30 @@ int CreateScratchFile(int Folder) {
   return ::openat(Folder, ".", O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600);
 }
 
-// The disks that can hold the copy of the old bytes, as makers of a file
-// for it, in the order they are tried: the target's own, the system's
+// The places that can hold the copy of the old bytes, as makers of a file
+// for it, in the order they are tried: the target's own disk, the system's
 // temporary folder, and memory.
 std::vector<std::function<int()>> PlacesForTheCopy(int TargetFolder) {
   return {
       [TargetFolder] { return CreateScratchFile(TargetFolder); },
-      [] { return CreateScratchFile(TFileDescriptor(::open(QFile::encodeName(QDir::tempPath()).constData(),
-                                                          O_PATH | O_DIRECTORY | O_CLOEXEC)).Get()); },
+      [] {
+        const TFileDescriptor Temporary(
+            ::open(QFile::encodeName(QDir::tempPath()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        return CreateScratchFile(Temporary.Get());
+      },
       [] { return ::memfd_create("ondavis-old-bytes", MFD_CLOEXEC); },
   };
 }
 
-// Whether a copy failed for want of room, which another disk may have.
-bool OutOfRoom(int Error) { return Error == ENOSPC || Error == EDQUOT || Error == EFBIG || Error == ENOMEM; }
+// Copies the first Count bytes of the old file Reader to the new file Copy.
+// The room is taken first where the disk can take it so, so that a disk
+// without it is passed by at once rather than filled up.
+TCopyFailure CopyAside(int Reader, int Copy, std::uint64_t Count) {
+  const auto End = static_cast<off_t>(Count);
+  if (Uninterrupted([&] { return ::fallocate(Copy, 0, 0, End); }) != 0 && errno != EOPNOTSUPP)
+    return TCopyFailure::Writing;
+  return CopyStart(Reader, Copy, Count);
+}
 
 // The old bytes of an existing file that an in-place write overwrites,
 // copied before the first of them is overwritten, so that a write that
@@ -574,7 +627,7 @@ public:
 
   // Copies the first Count bytes of the old file, open for reading in Reader
   // (-1 where the user may not read it: they cannot be kept then), to the
-  // first place in PlacesForTheCopy(TargetFolder) that has room for them.
+  // first place in PlacesForTheCopy(TargetFolder) that takes them.
   // EFileWriteError where they cannot be read, or copied anywhere.
   void Keep(int TargetFolder, int Reader, std::uint64_t Count) {
     if (Reader < 0) {
@@ -585,26 +638,28 @@ public:
     int Error = 0;
     for (const auto& Create : PlacesForTheCopy(TargetFolder)) {
       TFileDescriptor Copy(Create());
-      if (Copy.Get() >= 0 && CopyStart(Reader, Copy.Get(), Count)) {
+      const TCopyFailure Failure = Copy.Get() < 0 ? TCopyFailure::Writing : CopyAside(Reader, Copy.Get(), Count);
+      if (Failure == TCopyFailure::None) {
         FCopy = std::move(Copy);
         FKept = Count;
         return;
       }
       Error = errno;
-      // A disk that takes no such file, or has no room, is passed by; a
+      // A place that takes no such file, or not these bytes, is passed by; a
       // read of the old file that fails ends the save.
-      if (Copy.Get() >= 0 && !OutOfRoom(Error)) break;
+      if (Failure == TCopyFailure::Reading) break;
     }
     ThrowWriteError(Error);
   }
 
   // The copied bytes back at the start of the file Writer, and the old
-  // size, on the disk: what was not copied was not overwritten, unless
-  // Overwritten tells that bytes of an unreadable file were. False where
-  // that is so, or putting back fails.
-  bool PutBack(int Writer, bool Overwritten) const {
-    return CopyStart(FCopy.Get(), Writer, FKept) && ::ftruncate(Writer, static_cast<off_t>(FOldSize)) == 0 &&
-           ::fsync(Writer) == 0 && (FReadable || !Overwritten);
+  // size, on the disk: what was not copied was not overwritten, unless the
+  // file was unreadable and the writing stood at Position, past its start,
+  // when it ended. False where that is so, or putting back fails.
+  bool PutBack(int Writer, off_t Position) const {
+    const bool Lost = !FReadable && FOldSize > 0 && Position != 0;
+    return CopyStart(FCopy.Get(), Writer, FKept) == TCopyFailure::None &&
+           ::ftruncate(Writer, static_cast<off_t>(FOldSize)) == 0 && ::fsync(Writer) == 0 && !Lost;
   }
 
 private:
@@ -626,9 +681,9 @@ public:
     FWritten += Bytes.size();
   }
   std::uint64_t Written() const noexcept { return FWritten; }
-  // Whether a write has changed a byte of the file, the one that failed
-  // included: the writing stands past its start.
-  bool Overwritten() const noexcept { return ::lseek(Descriptor(), 0, SEEK_CUR) != 0; }
+  // Where the writing stands, after a write that failed part way too; -1
+  // where the system cannot tell.
+  off_t Position() const noexcept { return ::lseek(Descriptor(), 0, SEEK_CUR); }
 
 private:
   const std::uint64_t FRoom;
@@ -639,23 +694,28 @@ private:
 // itself. A write that fails part way puts the old bytes and size back.
 void WriteInPlace(const TSaveTarget& Target, TFileDescriptor Existing, const struct stat& Old, std::uint64_t Size,
                   const TWriteContent& Write) {
-  TFileInPlace File(Existing.Release(), Size);
   const auto OldSize = static_cast<std::uint64_t>(Old.st_size);
+  TFileInPlace File(Existing.Release(), Size);
   ReserveRoom(File.Descriptor(), Old, Size);
   TOldBytes Kept(OldSize);
   try {
-    Kept.Keep(Target.Folder.Get(), OpenForReading(Target, Old).Get(), std::min(Size, OldSize));
+    const TFileDescriptor Reader = OpenForReading(Target, File.Descriptor(), Old);
+    Kept.Keep(Target.Folder.Get(), Reader.Get(), std::min(Size, OldSize));
     Write(File);
     // The new content on the disk while the old bytes can still go back:
     // the cut then needs none of them, not even those it cuts away.
     File.Sync();
     if (::ftruncate(File.Descriptor(), static_cast<off_t>(File.Written())) != 0) ThrowWriteError(errno);
   } catch (...) {
-    if (!Kept.PutBack(File.Descriptor(), File.Overwritten())) ThrowFileMayBeDamaged();
+    if (!Kept.PutBack(File.Descriptor(), File.Position())) ThrowFileMayBeDamaged();
     throw;
   }
   if (::fsync(File.Descriptor()) != 0) ThrowWriteError(errno, SavedButNotConfirmed);
-  File.Close();
+  try {
+    File.Close();
+  } catch (const EFileWriteError& E) {
+    ThrowWriteError(E.Error, SavedButNotConfirmed);
+  }
 }
 
 // While one lives, on its thread, a write to a pipe whose reader has gone
@@ -695,7 +755,7 @@ void WriteThrough(TOutputFile& Target, const TWriteContent& Write) {
 
 void WriteFileSafely(const QString& FileName, std::uint64_t Size, const TWriteContent& Write) {
   const TSaveTarget Target = FindTarget(QFile::encodeName(QFileInfo(FileName).absoluteFilePath()).toStdString());
-  if (!Target.Exists) {
+  if (!Target.Exists()) {
     WriteNewFile(Target, nullptr, Write);
     return;
   }
@@ -703,6 +763,17 @@ void WriteFileSafely(const QString& FileName, std::uint64_t Size, const TWriteCo
   if (Existing.Get() < 0) ThrowCreateError(errno);
   TOldFile Old{Existing.Get(), {}};
   if (::fstat(Existing.Get(), &Old.Info) != 0) ThrowCreateError(errno);
+  if (MadeHere(Target, Old.Info)) {
+    // Made as the file found went: the save is that of a new file, which
+    // takes the empty one away too where it fails.
+    try {
+      WriteNewFile(Target, nullptr, Write);
+    } catch (...) {
+      RemoveIfStillThere(Target, Old.Info);
+      throw;
+    }
+    return;
+  }
   if (!S_ISREG(Old.Info.st_mode)) {
     TOutputFile Through(Existing.Release());
     WriteThrough(Through, Write);

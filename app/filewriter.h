@@ -33,8 +33,8 @@
 // the first old byte is overwritten, so that a disk without the room fails
 // before anything is lost. The copy is a file without a name, which goes
 // with the program even when it is killed: beside the file, or in the
-// system's temporary folder where that disk takes none, or in memory where
-// neither does. The new content is on the disk before the rest of a longer
+// system's temporary folder where that disk takes none or has no room for
+// it, or in memory where neither does. The new content is on the disk before the rest of a longer
 // old file is cut away; a write that fails before that puts the copied
 // bytes back, and the old size. Where even that fails, or the user may write
 // the file but not read it, the message says that the file may be damaged.
@@ -44,10 +44,11 @@
 // content (the sync of the folder's entries, or of the cut), the message
 // says that the file was saved, but not confirmed to be on the disk.
 //
-// An existing target is opened as any program opens a file to write it, so
-// the system's rules for files and pipes that another user made in a
-// shared folder (fs.protected_regular, fs.protected_fifos) apply: where
-// they refuse, the save fails with "Permission denied" and nothing changes.
+// An existing target in a sticky folder is opened as any program opens a
+// file to write it, so that the system's rules for files and pipes that
+// another user made in a shared folder (fs.protected_regular,
+// fs.protected_fifos) apply: where they refuse, the save fails with
+// "Permission denied" and nothing changes.
 //
 // A target that is no regular file (a device, a pipe) is written into, never
 // replaced. An existing file that the user may not write is not written.

@@ -78,7 +78,10 @@ void BM_MillionPoints_ImportComputeSave_Goal1_2s_320MB(benchmark::State& State) 
     Start = std::chrono::steady_clock::now();
     SaveResultFile(Output, Points.Points, true);
     Save = SecondsSince(Start);
-    if (::link(OutputName.constData(), SecondLink.constData()) != 0) State.SkipWithError("no second link");
+    if (::link(OutputName.constData(), SecondLink.constData()) != 0) {
+      State.SkipWithError("no second link");
+      break;
+    }
     Start = std::chrono::steady_clock::now();
     SaveResultFile(Output, Points.Points, true);
     SaveInPlace = SecondsSince(Start);

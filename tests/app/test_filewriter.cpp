@@ -6,14 +6,15 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <functional>
-#include <future>
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
@@ -40,18 +41,23 @@ namespace {
 // A call of the system that the test answers in the system's place, as a
 // failing disk would: the Nth of the calls (0: every one) whose Argument-th
 // argument is Value (-1: any), which then returns Returns, a failure where
-// it is -errno, without doing anything.
+// it is -errno, without doing anything. Where Meanwhile is given, it runs
+// instead, and the system then makes the call.
 struct TFault {
   long Call;
   long Returns;
   int Nth = 0;
   int Argument = -1;
   std::uint64_t Value = 0;
+  const std::function<void()>* Meanwhile = nullptr;
 };
 
-// Answers the call of the system that Notes reports: with the first of
-// Faults that it is, counting in Seen the calls that each could be; else
-// the system makes it.
+// The fault of a write of Bytes: it returns Returns.
+TFault WriteOf(const std::string& Bytes, long Returns) { return {SYS_write, Returns, 0, 2, Bytes.size()}; }
+
+// Answers the call of the system that Notes reports: as the first of Faults
+// that it is, counting in Seen the calls that each could be; else the
+// system makes it.
 void Answer(int Notes, const std::vector<TFault>& Faults, std::vector<int>& Seen) {
   seccomp_notif Call{};
   if (::ioctl(Notes, SECCOMP_IOCTL_NOTIF_RECV, &Call) != 0) return;  // the call was interrupted meanwhile
@@ -62,9 +68,13 @@ void Answer(int Notes, const std::vector<TFault>& Faults, std::vector<int>& Seen
     const TFault& F = Faults[k];
     if (F.Call != Call.data.nr || (F.Argument >= 0 && Call.data.args[F.Argument] != F.Value)) continue;
     if (++Seen[k] != F.Nth && F.Nth != 0) continue;
-    Response.flags = 0;
-    if (F.Returns < 0) Response.error = static_cast<std::int32_t>(F.Returns);
-    else Response.val = F.Returns;
+    if (F.Meanwhile) {
+      (*F.Meanwhile)();
+    } else {
+      Response.flags = 0;
+      if (F.Returns < 0) Response.error = static_cast<std::int32_t>(F.Returns);
+      else Response.val = F.Returns;
+    }
     break;
   }
   ::ioctl(Notes, SECCOMP_IOCTL_NOTIF_SEND, &Response);
@@ -87,9 +97,14 @@ void WithFaults(const std::vector<TFault>& Faults, const std::function<void()>& 
   int Stop[2];
   ASSERT_EQ(::pipe2(Stop, O_CLOEXEC), 0);
   const TFileDescriptor StopReader(Stop[0]), StopWriter(Stop[1]);
-  std::promise<int> Listener;
-  std::thread Answering([&, Made = Listener.get_future()]() mutable {
-    const TFileDescriptor Notes(Made.get());
+  // The acting thread hands over where the calls are reported, or -1, by a
+  // plain store: anything more (a sanitizer's checks among it) could make a
+  // call that waits for an answer before anybody answers.
+  constexpr int NotYet = -2;
+  std::atomic<int> Listener = NotYet;
+  std::thread Answering([&] {
+    Listener.wait(NotYet);
+    const TFileDescriptor Notes(Listener.load());
     std::vector<int> Seen(Faults.size(), 0);
     for (;;) {
       pollfd Waiting[] = {{Notes.Get(), POLLIN, 0}, {StopReader.Get(), POLLIN, 0}};
@@ -102,11 +117,11 @@ void WithFaults(const std::vector<TFault>& Faults, const std::function<void()>& 
     // The filter stays with this thread alone, and ends with it.
     const sock_fprog Program{static_cast<unsigned short>(Filter.size()), Filter.data()};
     const bool Filtered = ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0;
-    const int Notes = Filtered ? static_cast<int>(::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER,
-                                                            SECCOMP_FILTER_FLAG_NEW_LISTENER, &Program))
-                               : -1;
+    const long Notes =
+        Filtered ? ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_NEW_LISTENER, &Program) : -1;
     const int Error = errno;
-    Listener.set_value(Notes);
+    Listener.store(static_cast<int>(Notes));
+    Listener.notify_one();
     ASSERT_GE(Notes, 0) << std::strerror(Error);
     Action();
   });
@@ -118,6 +133,14 @@ void WithFaults(const std::vector<TFault>& Faults, const std::function<void()>& 
 // The ordinary user whose rights a case takes: nobody.
 constexpr uid_t Nobody = 65534;
 
+// Count bytes that tell each place from its neighbours, so that a byte
+// put back at another place shows.
+std::string Patterned(std::size_t Count) {
+  std::string Bytes(Count, '\0');
+  for (std::size_t k = 0; k < Count; ++k) Bytes[k] = static_cast<char>('!' + k % 89);
+  return Bytes;
+}
+
 // What a case expects of the file after the save.
 enum class THolds { TheOldBytes, TheNewBytes, Anything };
 
@@ -125,50 +148,76 @@ const std::string Failed = "Input/output error";
 const std::string Damaged = "; the old content could not be put back, so the file may be damaged";
 const std::string NotConfirmed = "; the file was saved, but the system could not confirm that it is on the disk";
 
-// A write in place (here: a file with a second link) that fails at any step
-// before the new content is on the disk puts the old bytes back and the old
-// size: nothing of the new content, no zeros of the room reserved for it
-// and none in place of old bytes that a failed read did not get. Where they
-// cannot be put back, or bytes of a file that the user may write but not
-// read were overwritten, the message says that the file may be damaged;
+// The flags with which the writer opens a file that it must make: for the
+// copy of old bytes, and where a file went meanwhile.
+constexpr std::uint64_t CopyFile = O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC;
+constexpr std::uint64_t ExistingFileInASharedFolder = O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC;
+
+// A write in place (here: a file with a second link) first copies aside
+// the old bytes that it overwrites: to the target's disk, else the system's
+// temporary folder, else memory; a copy that cannot be made, or a read of
+// the old file that fails, ends the save before anything changed. A write
+// that then fails at any step before the new content is on the disk puts
+// the copied bytes back, each at its place, and the old size: nothing of
+// the new content stays, and no zeros of the room reserved for it. Where
+// they cannot be put back, or bytes of a file that the user may write but
+// not read were overwritten, the message says that the file may be damaged;
 // where the system fails only after the new content is on the disk and the
 // file cut, that the file was saved.
 TEST(WriteFileSafely, AWriteInPlaceThatFailsPartWayPutsTheOldFileBack) {
-  const std::string OldBytes(2 << 20, 'o');
   // Their old bytes take a block and a part of one: the copy reads twice.
   const std::string First((1 << 20) + 1000, 'n'), Second(5000, 'n');
   const std::uint64_t NewSize = First.size() + Second.size();
-  const TFault SecondWriteFails{SYS_write, -EIO, 2};
-  const TFault OldSizeNotPutBack{SYS_ftruncate, -EIO, 0, 1, OldBytes.size()};
+  constexpr std::size_t OldSize = 2 << 20;
+  const TFault SecondWriteFails = WriteOf(Second, -EIO);
+  const TFault OldSizeNotPutBack{SYS_ftruncate, -EIO, 0, 1, OldSize};
+  const TFault NoCopyOnTheTargetsDisk{SYS_openat, -EOPNOTSUPP, 1, 2, CopyFile};
+  const TFault NoCopyInTheTemporaryFolder{SYS_openat, -EOPNOTSUPP, 2, 2, CopyFile};
+  const TFault NoCopyOnADisk{SYS_openat, -EOPNOTSUPP, 0, 2, CopyFile};
+  const TFault NoCopyInMemory{SYS_memfd_create, -ENOMEM};
   const struct {
     const char* What;
     std::vector<TFault> Faults;
-    bool Readable;
-    std::string Message;
+    std::string Message;  // empty: saved
     THolds Holds;
+    bool Readable = true;
+    bool Longer = false;  // the content has a byte more than its size
+    std::size_t OldSize = 2 << 20;
   } Cases[] = {
-      {"the second write fails", {SecondWriteFails}, true, Failed, THolds::TheOldBytes},
-      {"the second write takes nothing", {{SYS_write, 0, 2}}, true, Failed, THolds::TheOldBytes},
-      {"the read of the old bytes fails at the first block", {{SYS_pread64, -EIO, 1}}, true, Failed,
+      {"the second write fails", {SecondWriteFails}, Failed, THolds::TheOldBytes},
+      {"the second write takes nothing", {WriteOf(Second, 0)}, Failed, THolds::TheOldBytes},
+      {"the read of the old bytes fails at the first block", {{SYS_pread64, -EIO, 1}}, Failed, THolds::TheOldBytes},
+      {"the read of the old bytes fails at a later block", {{SYS_pread64, -EIO, 2}}, Failed, THolds::TheOldBytes},
+      {"the old file cannot be opened for reading",
+       {{SYS_openat, -EMFILE, 0, 2, O_RDONLY | O_NOCTTY | O_CLOEXEC}},
+       "Too many open files",
        THolds::TheOldBytes},
-      {"the read of the old bytes fails at a later block", {{SYS_pread64, -EIO, 2}}, true, Failed,
-       THolds::TheOldBytes},
-      {"the sync before the cut fails", {{SYS_fsync, -EIO, 1}}, true, Failed, THolds::TheOldBytes},
-      {"the cut fails", {{SYS_ftruncate, -EIO, 0, 1, NewSize}}, true, Failed, THolds::TheOldBytes},
-      {"the sync after the cut fails", {{SYS_fsync, -EIO, 2}}, true, Failed + NotConfirmed, THolds::TheNewBytes},
-      {"putting the old bytes back fails too", {SecondWriteFails, OldSizeNotPutBack}, true, Failed + Damaged,
+      {"the copy's disk fails to write it", {{SYS_pwrite64, -EIO, 1}}, "", THolds::TheNewBytes},
+      {"only the target's disk takes the copy", {NoCopyInTheTemporaryFolder, NoCopyInMemory}, "",
+       THolds::TheNewBytes},
+      {"only the temporary folder takes the copy", {NoCopyOnTheTargetsDisk, NoCopyInMemory}, "", THolds::TheNewBytes},
+      {"only memory takes the copy", {NoCopyOnADisk}, "", THolds::TheNewBytes},
+      {"nothing takes the copy", {NoCopyOnADisk, NoCopyInMemory}, "Cannot allocate memory", THolds::TheOldBytes},
+      {"the sync before the cut fails", {{SYS_fsync, -EIO, 1}}, Failed, THolds::TheOldBytes},
+      {"the cut fails", {{SYS_ftruncate, -EIO, 0, 1, NewSize}}, Failed, THolds::TheOldBytes},
+      {"the sync after the cut fails", {{SYS_fsync, -EIO, 2}}, Failed + NotConfirmed, THolds::TheNewBytes},
+      {"a content longer than its size", {}, "File too large", THolds::TheOldBytes, true, true},
+      {"putting the old bytes back fails too", {SecondWriteFails, OldSizeNotPutBack}, Failed + Damaged,
        THolds::Anything},
       {"the reservation fails and the old size cannot be put back", {{SYS_fallocate, -ENOSPC}, OldSizeNotPutBack},
-       true, "No space left on device" + Damaged, THolds::Anything},
-      {"a file the user may write but not read", {SecondWriteFails}, false, Failed + Damaged, THolds::Anything},
-      {"a file the user may write but not read, whose first write fails", {{SYS_write, -EIO, 1}}, false, Failed,
-       THolds::TheOldBytes},
+       "No space left on device" + Damaged, THolds::Anything},
+      {"a file the user may write but not read", {SecondWriteFails}, Failed + Damaged, THolds::Anything, false},
+      {"a file the user may write but not read, whose first write fails", {WriteOf(First, -EIO)}, Failed,
+       THolds::TheOldBytes, false},
+      {"an empty file the user may write but not read", {SecondWriteFails}, Failed, THolds::TheOldBytes, false, false,
+       0},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.What);
     if (!C.Readable && ::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
     QTemporaryDir Dir;
     const QString Name = Dir.filePath("results.csv"), Other = Dir.filePath("other.csv");
+    const std::string OldBytes = Patterned(C.OldSize);
     WriteBytes(Name, OldBytes);
     ASSERT_EQ(::link(QFile::encodeName(Name).constData(), QFile::encodeName(Other).constData()), 0);
     if (!C.Readable) {
@@ -183,6 +232,7 @@ TEST(WriteFileSafely, AWriteInPlaceThatFailsPartWayPutsTheOldFileBack) {
         WriteFileSafely(Name, NewSize, [&](TOutputFile& File) {
           File.Write(First);
           File.Write(Second);
+          if (C.Longer) File.Write("n");
         });
       } catch (const EInOutError& E) {
         Message = E.Message();
@@ -209,7 +259,7 @@ TEST(WriteFileSafely, ANewFileThatFailsLeavesTheOldOneOrSaysItWasSaved) {
     std::string Message;
     const std::string& Holds;
   } Cases[] = {
-      {"a write takes nothing", {SYS_write, 0, 1}, Failed, OldBytes},
+      {"a write takes nothing", WriteOf(NewBytes, 0), Failed, OldBytes},
       {"the new file's sync fails", {SYS_fsync, -EIO, 1}, Failed, OldBytes},
       {"the folder's sync fails", {SYS_fsync, -EIO, 2}, Failed + NotConfirmed, NewBytes},
   };
@@ -232,10 +282,61 @@ TEST(WriteFileSafely, ANewFileThatFailsLeavesTheOldOneOrSaysItWasSaved) {
   }
 }
 
+// In a shared folder an existing file is opened as any program opens a
+// file to save it, which makes an empty one where the file found went
+// meanwhile: the save then makes a new file, as where there was none, and
+// where that fails, takes the empty one away again.
+TEST(WriteFileSafely, AFileThatWentBeforeItWasOpenedIsSavedAsANewOne) {
+  const std::string NewBytes = "A,1,2\r\n";
+  const struct {
+    const char* What;
+    bool NoRoom;
+    std::string Message;
+    QStringList Left;
+  } Cases[] = {
+      {"the save succeeds", false, "", {"results.csv"}},
+      {"the disk has no room for the new file", true, "No space left on device", {}},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.What);
+    QTemporaryDir Dir;
+    ASSERT_EQ(::chmod(QFile::encodeName(Dir.path()).constData(), 01777), 0);
+    const QString Name = Dir.filePath("results.csv");
+    const QByteArray EncodedName = QFile::encodeName(Name);
+    WriteBytes(Name, "old\r\n");
+    const std::function<void()> Remove = [&EncodedName] { ::unlink(EncodedName.constData()); };
+    std::vector<TFault> Faults = {{SYS_openat, 0, 1, 2, ExistingFileInASharedFolder, &Remove}};
+    if (C.NoRoom) Faults.push_back({SYS_openat, -ENOSPC, 0, 2, O_TMPFILE | O_WRONLY | O_CLOEXEC});
+    std::string Message;
+    WithFaults(Faults, [&] {
+      try {
+        WriteFileSafely(Name, NewBytes.size(), [&](TOutputFile& File) { File.Write(NewBytes); });
+      } catch (const EInOutError& E) {
+        Message = E.Message();
+      }
+    });
+    EXPECT_EQ(Message, C.Message);
+    EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), C.Left);
+    if (!C.NoRoom) {
+      EXPECT_EQ(ReadBytes(Name), NewBytes);
+    }
+  }
+}
+
+// The bytes that this thread has read from files so far.
+std::uint64_t BytesReadByThisThread() {
+  std::ifstream Io("/proc/thread-self/io");
+  std::string Field;
+  std::uint64_t Value = 0;
+  while (Io >> Field >> Value)
+    if (Field == "rchar:") return Value;
+  return 0;
+}
+
 // A small save over a large file with a second link, written in place,
-// costs a few bytes of memory, not the old file's size: only the old bytes
-// that the new content overwrites are kept, and not in the program's
-// memory. Here the old file has 2 GB, all of them a hole.
+// reads and keeps only the old bytes that the new content overwrites, and
+// not in the program's memory: neither the reads nor the memory grow with
+// the old file. Here it has 2 GB, all of them a hole.
 TEST(WriteFileSafely, ASmallSaveInPlaceOverALargeFileTakesLittleMemory) {
   QTemporaryDir Dir;
   const QString Name = Dir.filePath("results.csv"), Other = Dir.filePath("other.csv");
@@ -251,9 +352,11 @@ TEST(WriteFileSafely, ASmallSaveInPlaceOverALargeFileTakesLittleMemory) {
     Lines += ",10.5,20.25,-30.125,100.000\r\n";
   }
   ResetPeakMemory();
-  const double Before = StatusMegabytes("VmHWM");
+  const double MemoryBefore = StatusMegabytes("VmHWM");
+  const std::uint64_t ReadBefore = BytesReadByThisThread();
   WriteFileSafely(Name, Lines.size(), [&](TOutputFile& File) { File.Write(Lines); });
-  EXPECT_LT(StatusMegabytes("VmHWM") - Before, 4.0);
+  EXPECT_LT(BytesReadByThisThread() - ReadBefore, 1u << 20);
+  EXPECT_LT(StatusMegabytes("VmHWM") - MemoryBefore, 4.0);
   EXPECT_TRUE(ReadBytes(Other) == Lines);
 }
 

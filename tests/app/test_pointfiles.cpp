@@ -12,6 +12,7 @@
 #include <QTest>
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -947,6 +948,18 @@ constexpr TSaver NobodyUser{Nobody, Nobody};
 constexpr gid_t Users = 100;
 constexpr uid_t SomeoneElse = 1000;
 
+// Save as with Target typed into the real dialog by Saver: the window says
+// that it saved the file, or shows the system's reason Error.
+void ExpectSaveAs(TfrmMain& W, QStringList& Messages, TSaver Saver, const QString& Target, const char* Error) {
+  Messages.clear();
+  AsOrdinaryUser(Saver.User, Saver.Group, [&] {
+    TypeIntoNextFileDialog(Target);
+    W.mnuFileSaveas->trigger();
+  });
+  EXPECT_EQ(Messages, QStringList{Error ? QString("File handling error occurred. Details: EInOutError/") + Error
+                                        : "File : " + Target + " has been saved successfully."});
+}
+
 // Makes a file of Bytes at Path with an owner, group and mode.
 void MakeFile(const QString& Path, const std::string& Bytes, uid_t Owner, gid_t Group, mode_t Mode) {
   WriteBytes(Path, Bytes);
@@ -1133,13 +1146,7 @@ TEST_F(PointFileCommands, ASaveLeavesTheFileWhatItWas) {
     const TFileKind SavedNameBefore = KindOf(Target, false);
     const TFileKind Before = KindOf(Inspected, true);
     const std::string BytesBefore = ReadBytes(Inspected);
-    Messages.clear();
-    AsOrdinaryUser(C.Saver.User, C.Saver.Group, [&] {
-      TypeIntoNextFileDialog(Target);
-      W.mnuFileSaveas->trigger();
-    });
-    EXPECT_EQ(Messages, QStringList{C.Error ? QString("File handling error occurred. Details: EInOutError/") + C.Error
-                                            : "File : " + Target + " has been saved successfully."});
+    ExpectSaveAs(W, Messages, C.Saver, Target, C.Error);
     const std::string Expected = C.Error ? BytesBefore : C.ReadBack == TReadBack::TheResults ? ResultBytes : "";
     EXPECT_TRUE(ReadBytes(Inspected) == Expected) << "holds " << ReadBytes(Inspected).size() << " bytes";
     const TFileKind NewFile{S_IFREG, C.Saver.User, C.Saver.Group, 0640, 1, 0, {}};
@@ -1255,6 +1262,9 @@ std::string ReadWhatCame(int Reader) {
 // shows the one that governs its kind. The rules hold for the whole
 // machine: this test runs alone, and puts the old settings back at its end.
 TEST_F(PointFileCommands, AnotherUsersFileOrPipeInASharedFolderIsOpenedByTheKernelsRules) {
+  // Only where it was asked for, by the run that runs it alone.
+  if (!std::getenv("ONDAVIS_TEST_SETS_KERNEL_RULES"))
+    GTEST_SKIP() << "sets rules of the whole machine: runs alone, with ONDAVIS_TEST_SETS_KERNEL_RULES=1";
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to set the kernel's rules and act as other users";
   const TKernelSetting ProtectedRegular("/proc/sys/fs/protected_regular");
   const TKernelSetting ProtectedFifos("/proc/sys/fs/protected_fifos");
@@ -1311,13 +1321,7 @@ TEST_F(PointFileCommands, AnotherUsersFileOrPipeInASharedFolderIsOpenedByTheKern
     const TFileKind KindBefore = KindOf(Target, false);
     ASSERT_TRUE(ProtectedRegular.Set(C.Regular));
     ASSERT_TRUE(ProtectedFifos.Set(C.Fifos));
-    Messages.clear();
-    AsOrdinaryUser(C.Saver.User, C.Saver.Group, [&] {
-      TypeIntoNextFileDialog(Target);
-      W.mnuFileSaveas->trigger();
-    });
-    EXPECT_EQ(Messages, QStringList{C.Error ? QString("File handling error occurred. Details: EInOutError/") + C.Error
-                                            : "File : " + Target + " has been saved successfully."});
+    ExpectSaveAs(W, Messages, C.Saver, Target, C.Error);
     const std::string Written = C.Pipe ? ReadWhatCame(Reader.Get()) : ReadBytes(Target);
     EXPECT_TRUE(Written == (C.Error ? (C.Pipe ? "" : OldBytes) : ResultBytes)) << "holds " << Written.size() << " bytes";
     EXPECT_EQ(KindOf(Target, false), KindBefore);
