@@ -159,6 +159,9 @@ void WalkPathNext(std::vector<std::string>& Ahead, std::string_view Path) {
   Ahead.insert(Ahead.end(), Names.rbegin(), Names.rend());
 }
 
+// Whether A and B, as the system tells them, are the one file.
+bool SameFile(const struct stat& A, const struct stat& B) { return A.st_dev == B.st_dev && A.st_ino == B.st_ino; }
+
 // What the open symbolic link Link names.
 std::string LinkText(int Link) {
   std::string Text;
@@ -254,8 +257,7 @@ int OpenExisting(const TSaveTarget& Target) {
 // user's, and linked to by this name only.
 bool MadeHere(const TSaveTarget& Target, const struct stat& Opened) {
   struct stat Found;
-  const bool Another = ::fstat(Target.Found.Get(), &Found) != 0 || Opened.st_dev != Found.st_dev ||
-                       Opened.st_ino != Found.st_ino;
+  const bool Another = ::fstat(Target.Found.Get(), &Found) != 0 || !SameFile(Opened, Found);
   return Another && S_ISREG(Opened.st_mode) && Opened.st_size == 0 && Opened.st_nlink == 1 &&
          Opened.st_uid == FileSystemUser();
 }
@@ -264,14 +266,16 @@ bool MadeHere(const TSaveTarget& Target, const struct stat& Opened) {
 // names it.
 void RemoveIfStillThere(const TSaveTarget& Target, const struct stat& Made) {
   struct stat Now;
-  if (::fstatat(Target.Folder.Get(), Target.Name.c_str(), &Now, AT_SYMLINK_NOFOLLOW) == 0 &&
-      Now.st_dev == Made.st_dev && Now.st_ino == Made.st_ino)
+  if (::fstatat(Target.Folder.Get(), Target.Name.c_str(), &Now, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(Now, Made))
     ::unlinkat(Target.Folder.Get(), Target.Name.c_str(), 0);
 }
 
 // Where the process can reach its own open files by name: a file without a
 // name gets one through there, and an open file can be opened again.
 constexpr char OwnFiles[] = "/proc/self/fd/";
+
+// The name there of the process's open file Descriptor.
+std::string OwnFileName(int Descriptor) { return OwnFiles + std::to_string(Descriptor); }
 
 // The existing file Old, open for writing in Existing, open for reading
 // too; -1 where the user may not read it. It is opened again as the process
@@ -280,8 +284,7 @@ constexpr char OwnFiles[] = "/proc/self/fd/";
 // EFileWriteError where it cannot be opened for another reason, or its name
 // names another file: its old bytes could not be kept.
 TFileDescriptor OpenForReading(const TSaveTarget& Target, int Existing, const struct stat& Old) {
-  const std::string Own = OwnFiles + std::to_string(Existing);
-  TFileDescriptor Reader(::open(Own.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC));
+  TFileDescriptor Reader(::open(OwnFileName(Existing).c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC));
   if (Reader.Get() < 0 && errno == ENOENT) Reader = TFileDescriptor(OpenTarget(Target, O_RDONLY));
   if (Reader.Get() < 0) {
     if (errno == EACCES || errno == EPERM) return Reader;
@@ -289,7 +292,7 @@ TFileDescriptor OpenForReading(const TSaveTarget& Target, int Existing, const st
   }
   struct stat Same;
   if (::fstat(Reader.Get(), &Same) != 0) ThrowWriteError(errno);
-  if (Same.st_dev != Old.st_dev || Same.st_ino != Old.st_ino) ThrowWriteError(ESTALE);
+  if (!SameFile(Same, Old)) ThrowWriteError(ESTALE);
   return Reader;
 }
 
@@ -411,8 +414,7 @@ private:
     return Made;
   }
   int LinkAs(const char* Name) const {
-    const std::string Own = OwnFiles + std::to_string(FFile.Descriptor());
-    return ::linkat(AT_FDCWD, Own.c_str(), FFolder, Name, AT_SYMLINK_FOLLOW);
+    return ::linkat(AT_FDCWD, OwnFileName(FFile.Descriptor()).c_str(), FFolder, Name, AT_SYMLINK_FOLLOW);
   }
 
   const int FFolder;

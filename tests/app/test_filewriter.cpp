@@ -133,6 +133,22 @@ void WithFaults(const std::vector<TFault>& Faults, const std::function<void()>& 
 // The ordinary user whose rights a case takes: nobody.
 constexpr uid_t Nobody = 65534;
 
+// The message of a save of Size bytes to Name, by Write, under Faults, with
+// the file-system rights of User; empty where the save succeeds.
+std::string MessageOfSave(const std::vector<TFault>& Faults, const QString& Name, std::uint64_t Size,
+                          const std::function<void(TOutputFile&)>& Write, uid_t User = ::geteuid()) {
+  std::string Message;
+  WithFaults(Faults, [&] {
+    ::setfsuid(User);
+    try {
+      WriteFileSafely(Name, Size, Write);
+    } catch (const EInOutError& E) {
+      Message = E.Message();
+    }
+  });
+  return Message;
+}
+
 // Count bytes that tell each place from its neighbours, so that a byte
 // put back at another place shows.
 std::string Patterned(std::size_t Count) {
@@ -225,20 +241,12 @@ TEST(WriteFileSafely, AWriteInPlaceThatFailsPartWayPutsTheOldFileBack) {
       ASSERT_EQ(::chown(QFile::encodeName(Name).constData(), Nobody, Nobody), 0);
       ASSERT_EQ(::chmod(QFile::encodeName(Name).constData(), 0200), 0);
     }
-    std::string Message;
-    WithFaults(C.Faults, [&] {
-      if (!C.Readable) ::setfsuid(Nobody);
-      try {
-        WriteFileSafely(Name, NewSize, [&](TOutputFile& File) {
-          File.Write(First);
-          File.Write(Second);
-          if (C.Longer) File.Write("n");
-        });
-      } catch (const EInOutError& E) {
-        Message = E.Message();
-      }
-    });
-    EXPECT_EQ(Message, C.Message);
+    const auto Write = [&](TOutputFile& File) {
+      File.Write(First);
+      File.Write(Second);
+      if (C.Longer) File.Write("n");
+    };
+    EXPECT_EQ(MessageOfSave(C.Faults, Name, NewSize, Write, C.Readable ? ::geteuid() : Nobody), C.Message);
     if (C.Holds != THolds::Anything) {
       const std::string Expected = C.Holds == THolds::TheOldBytes ? OldBytes : First + Second;
       EXPECT_TRUE(ReadBytes(Name) == Expected) << "holds " << ReadBytes(Name).size() << " bytes";
@@ -268,15 +276,8 @@ TEST(WriteFileSafely, ANewFileThatFailsLeavesTheOldOneOrSaysItWasSaved) {
     QTemporaryDir Dir;
     const QString Name = Dir.filePath("results.csv");
     WriteBytes(Name, OldBytes);
-    std::string Message;
-    WithFaults({C.Fault}, [&] {
-      try {
-        WriteFileSafely(Name, NewBytes.size(), [&](TOutputFile& File) { File.Write(NewBytes); });
-      } catch (const EInOutError& E) {
-        Message = E.Message();
-      }
-    });
-    EXPECT_EQ(Message, C.Message);
+    const auto Write = [&](TOutputFile& File) { File.Write(NewBytes); };
+    EXPECT_EQ(MessageOfSave({C.Fault}, Name, NewBytes.size(), Write), C.Message);
     EXPECT_EQ(ReadBytes(Name), C.Holds);
     EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"results.csv"});
   }
@@ -307,15 +308,8 @@ TEST(WriteFileSafely, AFileThatWentBeforeItWasOpenedIsSavedAsANewOne) {
     const std::function<void()> Remove = [&EncodedName] { ::unlink(EncodedName.constData()); };
     std::vector<TFault> Faults = {{SYS_openat, 0, 1, 2, ExistingFileInASharedFolder, &Remove}};
     if (C.NoRoom) Faults.push_back({SYS_openat, -ENOSPC, 0, 2, O_TMPFILE | O_WRONLY | O_CLOEXEC});
-    std::string Message;
-    WithFaults(Faults, [&] {
-      try {
-        WriteFileSafely(Name, NewBytes.size(), [&](TOutputFile& File) { File.Write(NewBytes); });
-      } catch (const EInOutError& E) {
-        Message = E.Message();
-      }
-    });
-    EXPECT_EQ(Message, C.Message);
+    const auto Write = [&](TOutputFile& File) { File.Write(NewBytes); };
+    EXPECT_EQ(MessageOfSave(Faults, Name, NewBytes.size(), Write), C.Message);
     EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), C.Left);
     if (!C.NoRoom) {
       EXPECT_EQ(ReadBytes(Name), NewBytes);
